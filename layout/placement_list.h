@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/fraction.h"
+
+// One placed window: seventeen 32-bit values, in this order.
+struct WindowPlacement {
+  std::int32_t monitor;
+  Measure left;
+  Measure width;
+  Measure top;
+  Measure height;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// Every placement of the run in order. It grows by whole blocks, so a placement
+// never moves once appended and growing never copies what is there.
+class PlacementSequence {
+ public:
+  static constexpr std::size_t blockSize = 4096;
+
+  // Appends at the end; false when no memory could be had for a new block.
+  bool append(const WindowPlacement& placement);
+
+  std::size_t size() const { return count_; }
+  const WindowPlacement& operator[](std::size_t i) const { return blocks_[i / blockSize][i % blockSize]; }
+
+  template <typename Visit>
+  void forEach(Visit&& visit) const {
+    std::size_t left = count_;
+    for (const auto& block : blocks_) {
+      std::size_t n = left < blockSize ? left : blockSize;
+      for (std::size_t i = 0; i < n; ++i) visit(block[i]);
+      left -= n;
+    }
+  }
+
+  void clear();
+
+ private:
+  std::vector<std::unique_ptr<WindowPlacement[]>> blocks_;
+  std::size_t count_ = 0;
+};
+
+// The one list of the process; it lives until the process ends.
+extern PlacementSequence PlacementList;
