@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reader/scanner.h"
+
+// Helpers for the reader's tests: scanning and parsing text held in memory.
+
+struct ScannedToken {
+  std::int32_t code;
+  std::int32_t value;  // tokenValue after the token
+  friend bool operator==(const ScannedToken&, const ScannedToken&) = default;
+};
+
+// What scanning a whole input gave: every token up to and including the end, and
+// the fatal message, if scanning stopped on one.
+struct ScanOutcome {
+  std::vector<ScannedToken> tokens;
+  std::string fatal;
+  std::int32_t finalCapacity = 0;
+  friend bool operator==(const ScanOutcome&, const ScanOutcome&) = default;
+};
+
+ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false);
+
+// Parses text, read whole, with a scanner of its own; descriptionRoot is cleared first.
+std::int32_t parseText(const std::string& text);

@@ -1,0 +1,90 @@
+#include "reader/text_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr unsigned char endOfFileByte = 26;
+}
+
+DescriptorSource::~DescriptorSource() {
+  if (owned_) ::close(fd_);
+}
+
+long DescriptorSource::read(unsigned char* dest, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, dest, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+bool DescriptorSource::isTerminal() const { return ::isatty(fd_) == 1; }
+
+long MemorySource::read(unsigned char* dest, std::size_t size) {
+  if (offset_ == bytes_.size()) return failAtEnd_ ? -1 : 0;
+  std::size_t n = bytes_.size() - offset_;
+  if (!readSizes_.empty()) {
+    n = std::min(n, std::max<std::size_t>(readSizes_[nextSize_], 1));
+    nextSize_ = (nextSize_ + 1) % readSizes_.size();
+  }
+  n = std::min(n, size);
+  std::memcpy(dest, bytes_.data() + offset_, n);
+  offset_ += n;
+  return static_cast<long>(n);
+}
+
+bool TextInput::fillRaw() {
+  std::size_t kept = rawEnd_ - rawPos_;
+  std::memmove(raw_.get(), raw_.get() + rawPos_, kept);
+  rawPos_ = 0;
+  rawEnd_ = kept;
+  long n = source_->read(raw_.get() + kept, rawSize - kept);
+  if (n < 0) failed_ = true;
+  if (n <= 0) return false;
+  rawEnd_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+std::size_t TextInput::readBlock(unsigned char* dest, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && !ended_) {
+    if (rawPos_ == rawEnd_) {
+      if (n > 0 || !fillRaw()) break;
+    }
+    unsigned char c = raw_[rawPos_];
+    if (c == endOfFileByte) {
+      ended_ = true;
+      break;
+    }
+    if (c == '\r') {
+      // Whether this CR starts a CR LF pair depends on the byte after it.
+      if (rawPos_ + 1 == rawEnd_ && n == 0) fillRaw();
+      if (rawPos_ + 1 == rawEnd_ && n > 0) break;
+      if (rawPos_ + 1 < rawEnd_ && raw_[rawPos_ + 1] == '\n') {
+        ++rawPos_;
+        c = '\n';
+      }
+    }
+    dest[n++] = c;
+    ++rawPos_;
+  }
+  return n;
+}
+
+int TextInput::readByte() {
+  unsigned char c;
+  return readBlock(&c, 1) == 1 ? c : -1;
+}
+
+TextInput* openTextInput(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return new TextInput(std::make_unique<DescriptorSource>(fd, true));
+}
+
+TextInput* standardTextInput() { return new TextInput(std::make_unique<DescriptorSource>(STDIN_FILENO, true)); }
+
+void closeTextInput(TextInput* input) { delete input; }

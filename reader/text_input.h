@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where raw input bytes come from: a file descriptor, or memory in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to size bytes; returns how many, 0 at the end of input, -1 on failure.
+  virtual long read(unsigned char* dest, std::size_t size) = 0;
+  virtual bool isTerminal() const = 0;
+};
+
+// Reads an open descriptor, closing it on destruction when owned.
+class DescriptorSource : public ByteSource {
+ public:
+  DescriptorSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~DescriptorSource() override;
+  long read(unsigned char* dest, std::size_t size) override;
+  bool isTerminal() const override;
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
+// Delivers bytes held in memory in reads of the given sizes, taken in turn and
+// repeated; with no sizes, everything in one read. With failAtEnd the source
+// reports a read failure where it would report the end.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false)
+      : bytes_(std::move(bytes)), readSizes_(std::move(readSizes)), failAtEnd_(failAtEnd) {}
+  long read(unsigned char* dest, std::size_t size) override;
+  bool isTerminal() const override { return false; }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> readSizes_;
+  bool failAtEnd_;
+  std::size_t offset_ = 0;
+  std::size_t nextSize_ = 0;
+};
+
+// A stream read in text mode: each CR LF arrives as LF, and a byte 26 ends the
+// input for good. Like the platform's buffered streams, it keeps an error
+// indicator that stays set once a read has failed.
+class TextInput {
+ public:
+  explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+  // Reads up to size bytes of text, no more than one read of the source
+  // delivers; returns 0 only at the end of input or on failure.
+  std::size_t readBlock(unsigned char* dest, std::size_t size);
+  // Reads one byte of text; -1 at the end of input or on failure.
+  int readByte();
+
+  bool failed() const { return failed_; }
+  bool isTerminal() const { return source_->isTerminal(); }
+
+ private:
+  // Reads more raw bytes after those not yet taken; false at the end or on failure.
+  bool fillRaw();
+
+  static constexpr std::size_t rawSize = 1 << 16;
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<unsigned char[]> raw_{new unsigned char[rawSize]};
+  std::size_t rawPos_ = 0;
+  std::size_t rawEnd_ = 0;
+  bool ended_ = false;   // a byte 26 was read
+  bool failed_ = false;
+};
+
+// Opens the file at path for reading in text mode; null when it cannot be opened.
+TextInput* openTextInput(const char* path);
+// The standard input, read in text mode.
+TextInput* standardTextInput();
+void closeTextInput(TextInput* input);
