@@ -1,0 +1,56 @@
+// Runs the converter on every NAME.stack here and compares what it does with the
+// files beside it: NAME.grid (the grid file; absent: no file is written),
+// NAME.out and NAME.err (standard output and error; absent: nothing) and
+// NAME.status (the exit status; absent: 0).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace {
+
+std::string optionalFile(const std::filesystem::path& path, const std::string& otherwise = "") {
+  return std::filesystem::exists(path) ? readFileBytes(path) : otherwise;
+}
+
+std::vector<std::string> fixtureNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(FIXTURE_DIR)) {
+    if (entry.path().extension() == ".stack") names.push_back(entry.path().stem());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Fixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Fixture, ConvertsAsRecorded) {
+  const std::filesystem::path base = std::filesystem::path(FIXTURE_DIR) / GetParam();
+  TemporaryFolder folder;
+  const std::string grid = folder.path("out.grid");
+  ProgramRun run = runProgram(TESSARY_BINARY, {base.string() + ".stack", grid});
+
+  EXPECT_EQ(run.status, std::stoi(optionalFile(base.string() + ".status", "0")));
+  EXPECT_EQ(run.out, optionalFile(base.string() + ".out"));
+  EXPECT_EQ(run.err, optionalFile(base.string() + ".err"));
+  const std::string expectedGrid = base.string() + ".grid";
+  if (std::filesystem::exists(expectedGrid)) {
+    EXPECT_EQ(readFileBytes(grid), readFileBytes(expectedGrid));
+  } else {
+    EXPECT_FALSE(fileExists(grid));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(fixtureNames()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
