@@ -13,41 +13,59 @@ constexpr std::string_view triggerAndGridKeys[8] = {
     "  GridTop       = ", "  GridRight     = ", "  GridBottom    = ", "  GridLeft      = ",
 };
 
-void appendPlaceholder(EdgeText& text, std::int32_t monitor, std::string_view name) {
-  text.append("[Monitor");
-  text.appendNumber(monitor);
+// "[Monitor%d" for the monitor of the last call: consecutive groups nearly
+// always share their monitor, so its number is formatted once, not per edge.
+std::string_view monitorPrefix(std::int32_t monitor) {
+  static std::int32_t formatted = 0;
+  static char text[24] = "[Monitor0";
+  static std::size_t size = 9;
+  if (monitor != formatted) {
+    size = static_cast<std::size_t>(std::to_chars(text + 8, text + sizeof text, monitor).ptr - text);
+    formatted = monitor;
+  }
+  return {text, size};
+}
+
+void appendPlaceholder(EdgeText& text, std::string_view prefix, std::string_view name) {
+  text.append(prefix);
   text.append(name);
   text.append("]");
 }
 
-void writeNumber(TextOutput& out, std::size_t value) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.write({digits, static_cast<std::size_t>(result.ptr - digits)});
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
+
+char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + 24, value).ptr; }
+
+// A group section at its longest: the number line, eight keys with their
+// expressions, and the closing empty line.
+constexpr std::size_t longestGroup = 1 + 20 + 3 + 8 * (18 + EdgeText::capacity) + 2;
 
 }  // namespace
 
-void EdgeText::append(std::string_view piece) {
-  std::memcpy(text_ + size_, piece.data(), piece.size());
-  size_ += piece.size();
+void EdgeText::appendNumber(std::int32_t value) {
+  auto result = std::to_chars(text_ + size_, text_ + capacity, value);
+  size_ = static_cast<std::size_t>(result.ptr - text_);
 }
 
-void EdgeText::appendNumber(std::int32_t value) {
-  auto result = std::to_chars(text_ + size_, text_ + sizeof text_, value);
+void EdgeText::appendNumber(std::int64_t value) {
+  auto result = std::to_chars(text_ + size_, text_ + capacity, value);
   size_ = static_cast<std::size_t>(result.ptr - text_);
 }
 
 void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis) {
+  std::string_view prefix = monitorPrefix(monitor);
   if (sn == 0) {
-    appendPlaceholder(stream, monitor, axis.start);
+    appendPlaceholder(stream, prefix, axis.start);
   } else if (sn == 1 && sd == 1) {
-    appendPlaceholder(stream, monitor, axis.end);
+    appendPlaceholder(stream, prefix, axis.end);
   } else {
-    appendPlaceholder(stream, monitor, axis.start);
+    appendPlaceholder(stream, prefix, axis.start);
     stream.append(" + ");
-    appendPlaceholder(stream, monitor, axis.extent);
+    appendPlaceholder(stream, prefix, axis.extent);
     stream.append(" / ");
     stream.appendNumber(sd);
     if (sn != 1) {
@@ -58,21 +76,19 @@ void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn
   if (pn != 0) {
     stream.append(pn > 0 ? " + " : " - ");
     // The magnitude of the most negative value needs 64 bits.
-    std::int64_t magnitude = pn > 0 ? std::int64_t{pn} : -std::int64_t{pn};
-    char digits[24];
-    auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
-    stream.append({digits, static_cast<std::size_t>(result.ptr - digits)});
+    stream.appendNumber(pn > 0 ? std::int64_t{pn} : -std::int64_t{pn});
     if (pd != 1) {
       stream.append("/");
       stream.appendNumber(pd);
     }
   }
-  stream.append("\n");
+  stream.append(TextOutput::lineEnd);
 }
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   out.write("[Groups]\n\n  NumberOfGroups = ");
-  writeNumber(out, placements.size());
+  char* end = putNumber(out.reserve(24), placements.size());
+  out.commit(end);
   out.write("\n\n");
   std::size_t group = 0;
   placements.forEach([&](const WindowPlacement& p) {
@@ -89,14 +105,17 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
                         verticalPlaceholders);
     writeEdgeExpression(edges[3], p.monitor, p.left.share.num, p.left.share.den, p.left.pixels.num,
                         p.left.pixels.den, horizontalPlaceholders);
-    out.write("[");
-    writeNumber(out, ++group);
-    out.write("]\n");
+    char* text = out.reserve(longestGroup);
+    *text++ = '[';
+    text = putNumber(text, ++group);
+    *text++ = ']';
+    text = put(text, TextOutput::lineEnd);
     for (int key = 0; key < 8; ++key) {
-      out.write(triggerAndGridKeys[key]);
-      out.write(edges[key % 4].view());
+      text = put(text, triggerAndGridKeys[key]);
+      text = put(text, edges[key % 4].view());
     }
-    out.write("\n");
+    text = put(text, TextOutput::lineEnd);
+    out.commit(text);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,23 @@ struct AxisPlaceholders {
 inline constexpr AxisPlaceholders verticalPlaceholders{"Top", "Height", "Bottom"};
 inline constexpr AxisPlaceholders horizontalPlaceholders{"Left", "Width", "Right"};
 
-// One edge expression and its line end, formed once and written after both the
-// trigger key and the grid key. Room for the longest: every number at its widest.
+// One edge expression and its line end as the file holds them, formed once and
+// written after both the trigger key and the grid key.
 class EdgeText {
  public:
+  // The longest expression, every number at its widest, is 105 bytes.
+  static constexpr std::size_t capacity = 128;
+
   std::string_view view() const { return {text_, size_}; }
-  void append(std::string_view piece);
+  void append(std::string_view piece) {
+    std::memcpy(text_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
   void appendNumber(std::int32_t value);
+  void appendNumber(std::int64_t value);
 
  private:
-  char text_[160];
+  char text_[capacity];
   std::size_t size_ = 0;
 };
 

@@ -47,7 +47,7 @@ TEST(WriteEdgeExpression, WritesShareThenPixelTerm) {
   for (const EdgeCase& c : cases) {
     EdgeText text;
     writeEdgeExpression(text, c.monitor, c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
-    EXPECT_EQ(text.view(), std::string(c.expected) + "\n");
+    EXPECT_EQ(text.view(), std::string(c.expected) + "\r\n");
   }
 }
 

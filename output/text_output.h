@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 class TextOutput {
  public:
   static constexpr std::size_t bufferSize = 1 << 18;
+  // What a line end is in the file.
+  static constexpr std::string_view lineEnd = "\r\n";
 
   // Writes to an open descriptor, which the stream closes when it finishes.
   explicit TextOutput(int fd);
@@ -27,12 +30,26 @@ class TextOutput {
       if (text.size() * 2 > bufferSize) return writeLarge(text);
     }
     char* out = buffer_.get() + used_;
-    for (char c : text) {
-      if (c == '\n') *out++ = '\r';
-      *out++ = c;
+    for (;;) {
+      const void* lineEnd = std::memchr(text.data(), '\n', text.size());
+      std::size_t run = lineEnd == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data());
+      std::memcpy(out, text.data(), run);
+      out += run;
+      if (lineEnd == nullptr) break;
+      *out++ = '\r';
+      *out++ = '\n';
+      text.remove_prefix(run + 1);
     }
     used_ = static_cast<std::size_t>(out - buffer_.get());
   }
+
+  // Room for n bytes of text already in file form (line ends as lineEnd),
+  // written in place and handed back with commit; n is at most bufferSize.
+  char* reserve(std::size_t n) {
+    if (n > bufferSize - used_) flush();
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
   // Flushes, closes the descriptor and returns 0, or the errno of the first failure.
   int finish();

@@ -54,19 +54,26 @@ std::size_t TextInput::readBlock(unsigned char* dest, std::size_t size) {
     if (rawPos_ == rawEnd_) {
       if (n > 0 || !fillRaw()) break;
     }
+    // Most bytes pass unchanged: copy the run up to the next CR or byte 26 at once.
+    const unsigned char* from = raw_.get() + rawPos_;
+    std::size_t available = std::min(rawEnd_ - rawPos_, size - n);
+    std::size_t run = 0;
+    while (run < available && from[run] != '\r' && from[run] != endOfFileByte) ++run;
+    std::memcpy(dest + n, from, run);
+    n += run;
+    rawPos_ += run;
+    if (run == available) continue;
     unsigned char c = raw_[rawPos_];
     if (c == endOfFileByte) {
       ended_ = true;
       break;
     }
-    if (c == '\r') {
-      // Whether this CR starts a CR LF pair depends on the byte after it.
-      if (rawPos_ + 1 == rawEnd_ && n == 0) fillRaw();
-      if (rawPos_ + 1 == rawEnd_ && n > 0) break;
-      if (rawPos_ + 1 < rawEnd_ && raw_[rawPos_ + 1] == '\n') {
-        ++rawPos_;
-        c = '\n';
-      }
+    // Whether this CR starts a CR LF pair depends on the byte after it.
+    if (rawPos_ + 1 == rawEnd_ && n == 0) fillRaw();
+    if (rawPos_ + 1 == rawEnd_ && n > 0) break;
+    if (rawPos_ + 1 < rawEnd_ && raw_[rawPos_ + 1] == '\n') {
+      ++rawPos_;
+      c = '\n';
     }
     dest[n++] = c;
     ++rawPos_;
