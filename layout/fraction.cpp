@@ -117,6 +117,10 @@ Fraction reduceFraction(std::int64_t num, std::int64_t den) { return reduceNarro
 // Products of two 32-bit values always fit in 64 bits; only a sum of two such
 // products, or a product with a 64-bit amount, may need the wide path.
 Fraction addFractions(Fraction a, Fraction b) {
+  // Siblings share denominators. With a positive one, (a + b)/d reduces to the
+  // same lowest terms, positive denominator and all, as the cross-multiplied
+  // (a*d + b*d)/(d*d), from far smaller numbers.
+  if (a.den == b.den && a.den > 0) return reduceNarrow(std::int64_t{a.num} + b.num, a.den);
   std::int64_t sum;
   if (__builtin_add_overflow(std::int64_t{a.num} * b.den, std::int64_t{b.num} * a.den, &sum)) {
     return reduceWide(WideInt{a.num} * b.den + WideInt{b.num} * a.den, WideInt{a.den} * b.den);

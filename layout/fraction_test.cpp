@@ -45,6 +45,10 @@ TEST(AddFractions, CrossMultipliesThenReducesOnce) {
   EXPECT_EQ(addFractions({1, 2}, {1, 3}), (Fraction{5, 6}));
   EXPECT_EQ(addFractions({1, 6}, {1, 3}), (Fraction{1, 2}));
   EXPECT_EQ(addFractions({7, 9}, {0, 1}), (Fraction{7, 9}));
+  EXPECT_EQ(addFractions({1, 6}, {3, 6}), (Fraction{2, 3}));
+  // Equal negative denominators multiply to a positive one: the sign moves up.
+  EXPECT_EQ(addFractions({1, -2}, {1, -2}), (Fraction{-1, 1}));
+  EXPECT_EQ(addFractions({-1, -3}, {2, -3}), (Fraction{-1, 3}));
 }
 
 TEST(AddFractions, IsTheSameInEitherOrder) {

@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr std::size_t keySize = 18;
 constexpr std::string_view triggerAndGridKeys[8] = {
     "  TriggerTop    = ", "  TriggerRight  = ", "  TriggerBottom = ", "  TriggerLeft   = ",
     "  GridTop       = ", "  GridRight     = ", "  GridBottom    = ", "  GridLeft      = ",
@@ -15,21 +16,20 @@ constexpr std::string_view triggerAndGridKeys[8] = {
 
 // "[Monitor%d" for the monitor of the last call: consecutive groups nearly
 // always share their monitor, so its number is formatted once, not per edge.
-std::string_view monitorPrefix(std::int32_t monitor) {
+const PaddedText& monitorPrefix(std::int32_t monitor) {
   static std::int32_t formatted = 0;
-  static char text[24] = "[Monitor0";
-  static std::size_t size = 9;
+  static PaddedText prefix{"[Monitor0", 9};
   if (monitor != formatted) {
-    size = static_cast<std::size_t>(std::to_chars(text + 8, text + sizeof text, monitor).ptr - text);
+    char* end = std::to_chars(prefix.text + 8, prefix.text + PaddedText::paddedSize, monitor).ptr;
+    prefix.size = static_cast<std::size_t>(end - prefix.text);
     formatted = monitor;
   }
-  return {text, size};
+  return prefix;
 }
 
-void appendPlaceholder(EdgeText& text, std::string_view prefix, std::string_view name) {
+void appendPlaceholder(EdgeText& text, const PaddedText& prefix, const PaddedText& ending) {
   text.append(prefix);
-  text.append(name);
-  text.append("]");
+  text.append(ending);
 }
 
 char* put(char* out, std::string_view text) {
@@ -41,7 +41,7 @@ char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + 
 
 // A group section at its longest: the number line, eight keys with their
 // expressions, and the closing empty line.
-constexpr std::size_t longestGroup = 1 + 20 + 3 + 8 * (18 + EdgeText::capacity) + 2;
+constexpr std::size_t longestGroup = 1 + 20 + 3 + 8 * (keySize + EdgeText::capacity) + 2;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void EdgeText::appendNumber(std::int64_t value) {
 
 void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis) {
-  std::string_view prefix = monitorPrefix(monitor);
+  const PaddedText& prefix = monitorPrefix(monitor);
   if (sn == 0) {
     appendPlaceholder(stream, prefix, axis.start);
   } else if (sn == 1 && sd == 1) {
@@ -110,9 +110,13 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
     text = putNumber(text, ++group);
     *text++ = ']';
     text = put(text, TextOutput::lineEnd);
+    // Fixed-size copies: the room reserved for the group covers every block whole.
     for (int key = 0; key < 8; ++key) {
-      text = put(text, triggerAndGridKeys[key]);
-      text = put(text, edges[key % 4].view());
+      std::memcpy(text, triggerAndGridKeys[key].data(), keySize);
+      text += keySize;
+      const EdgeText& edge = edges[key % 4];
+      std::memcpy(text, edge.block(), EdgeText::capacity);
+      text += edge.view().size();
     }
     text = put(text, TextOutput::lineEnd);
     out.commit(text);

@@ -9,27 +9,42 @@
 #include "layout/placement_list.h"
 #include "output/text_output.h"
 
-// The placeholder names of one axis: "[Monitor%d" NAME "]".
-struct AxisPlaceholders {
-  std::string_view start;
-  std::string_view extent;
-  std::string_view end;  // stands for start + extent
+// A short text stored in a fixed block, so that it can be copied as one block
+// of paddedSize bytes, which compiles to a few moves instead of a call.
+struct PaddedText {
+  static constexpr std::size_t paddedSize = 24;
+  char text[paddedSize];
+  std::size_t size;
 };
 
-inline constexpr AxisPlaceholders verticalPlaceholders{"Top", "Height", "Bottom"};
-inline constexpr AxisPlaceholders horizontalPlaceholders{"Left", "Width", "Right"};
+// The placeholder endings of one axis, each after "[Monitor%d".
+struct AxisPlaceholders {
+  PaddedText start;
+  PaddedText extent;
+  PaddedText end;  // stands for start + extent
+};
+
+inline constexpr AxisPlaceholders verticalPlaceholders{{"Top]", 4}, {"Height]", 7}, {"Bottom]", 7}};
+inline constexpr AxisPlaceholders horizontalPlaceholders{{"Left]", 5}, {"Width]", 6}, {"Right]", 6}};
 
 // One edge expression and its line end as the file holds them, formed once and
 // written after both the trigger key and the grid key.
 class EdgeText {
  public:
-  // The longest expression, every number at its widest, is 105 bytes.
-  static constexpr std::size_t capacity = 128;
+  // The longest expression, every number at its widest, is 105 bytes; the rest
+  // is room for a padded block copied at its end.
+  static constexpr std::size_t capacity = 144;
 
   std::string_view view() const { return {text_, size_}; }
+  // The whole block, padding included: what follows view() is of no meaning.
+  const char* block() const { return text_; }
   void append(std::string_view piece) {
     std::memcpy(text_ + size_, piece.data(), piece.size());
     size_ += piece.size();
+  }
+  void append(const PaddedText& piece) {
+    std::memcpy(text_ + size_, piece.text, PaddedText::paddedSize);
+    size_ += piece.size;
   }
   void appendNumber(std::int32_t value);
   void appendNumber(std::int64_t value);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 TextInput* scannerInput = nullptr;
 std::int32_t tokenValue = 0;
@@ -110,21 +111,21 @@ inline int peek(ScanBuffer& b, std::int32_t offset) {
 inline bool isDigit(int c) { return c >= '0' && c <= '9'; }
 inline bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Whether the rest of a keyword follows its first letter, in either case.
-bool matchesKeywordRest(ScanBuffer& b, const char* rest) {
-  for (std::int32_t i = 0; rest[i] != 0; ++i) {
-    int c = peek(b, i + 1);
+// Whether the rest of a keyword, in lower case, follows its first letter in either case.
+bool matchesKeywordRest(ScanBuffer& b, std::string_view rest) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    int c = peek(b, static_cast<std::int32_t>(i) + 1);
     if (c < 0 || (c | 0x20) != rest[i]) return false;
   }
   return true;
 }
 
-std::int32_t keywordOrCharacter(ScanBuffer& b, int first, const char* rest, std::int32_t code) {
+std::int32_t keywordOrCharacter(ScanBuffer& b, int first, std::string_view rest, std::int32_t code) {
   if (!matchesKeywordRest(b, rest)) {
     b.position += 1;
     return first;
   }
-  b.position += 1 + static_cast<std::int32_t>(std::strlen(rest));
+  b.position += 1 + static_cast<std::int32_t>(rest.size());
   tokenValue = code;
   return code;
 }
@@ -148,19 +149,31 @@ std::int32_t number(ScanBuffer& b, int first) {
 
 // After a number sign: true when a newline ends the comment, which is then consumed up to it.
 bool skipComment(ScanBuffer& b) {
-  for (std::int32_t length = 1;; ++length) {
-    int c = peek(b, length);
-    if (c < 0) return false;
-    if (c == '\n') {
-      b.position += length;
-      return true;
+  std::int32_t length = 1;
+  for (;;) {
+    // Every byte before held is input, NUL bytes included, so the search may run to held.
+    std::int32_t at = b.position + length;
+    if (at < b.held) {
+      const void* newline = std::memchr(b.storage + at, '\n', static_cast<std::size_t>(b.held - at));
+      if (newline != nullptr) {
+        b.position = static_cast<std::int32_t>(static_cast<const unsigned char*>(newline) - b.storage);
+        return true;
+      }
+      length = b.held - b.position;
     }
+    if (refillBuffer(b) != Refill::More) return false;
   }
 }
 
 void skipBlanks(ScanBuffer& b) {
   std::int32_t length = 1;
-  while (isBlank(peek(b, length))) ++length;
+  for (;;) {
+    const unsigned char* start = b.storage + b.position;
+    const unsigned char* p = start + length;
+    while (isBlank(*p)) ++p;  // stops at a NUL: an input byte or the end marker
+    length = static_cast<std::int32_t>(p - start);
+    if (*p != 0 || b.position + length < b.held || refillBuffer(b) != Refill::More) break;
+  }
   b.position += length;
 }
 

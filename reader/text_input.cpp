@@ -43,9 +43,10 @@ bool TextInput::fillRaw() {
   rawEnd_ = kept;
   long n = source_->read(raw_.get() + kept, rawSize - kept);
   if (n < 0) failed_ = true;
-  if (n <= 0) return false;
-  rawEnd_ += static_cast<std::size_t>(n);
-  return true;
+  if (n > 0) rawEnd_ += static_cast<std::size_t>(n);
+  const void* endByte = std::memchr(raw_.get(), endOfFileByte, rawEnd_);
+  nextEndByte_ = endByte == nullptr ? rawEnd_ : static_cast<std::size_t>(static_cast<const unsigned char*>(endByte) - raw_.get());
+  return n > 0;
 }
 
 std::size_t TextInput::readBlock(unsigned char* dest, std::size_t size) {
@@ -54,23 +55,23 @@ std::size_t TextInput::readBlock(unsigned char* dest, std::size_t size) {
     if (rawPos_ == rawEnd_) {
       if (n > 0 || !fillRaw()) break;
     }
-    // Most bytes pass unchanged: copy the run up to the next CR or byte 26 at once.
+    if (rawPos_ == nextEndByte_) {
+      ended_ = true;
+      break;
+    }
+    // Most bytes pass unchanged: copy the run up to the next CR at once.
     const unsigned char* from = raw_.get() + rawPos_;
-    std::size_t available = std::min(rawEnd_ - rawPos_, size - n);
-    std::size_t run = 0;
-    while (run < available && from[run] != '\r' && from[run] != endOfFileByte) ++run;
+    std::size_t available = std::min(nextEndByte_ - rawPos_, size - n);
+    const void* cr = std::memchr(from, '\r', available);
+    std::size_t run = cr == nullptr ? available : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from);
     std::memcpy(dest + n, from, run);
     n += run;
     rawPos_ += run;
     if (run == available) continue;
-    unsigned char c = raw_[rawPos_];
-    if (c == endOfFileByte) {
-      ended_ = true;
-      break;
-    }
     // Whether this CR starts a CR LF pair depends on the byte after it.
     if (rawPos_ + 1 == rawEnd_ && n == 0) fillRaw();
     if (rawPos_ + 1 == rawEnd_ && n > 0) break;
+    unsigned char c = '\r';
     if (rawPos_ + 1 < rawEnd_ && raw_[rawPos_ + 1] == '\n') {
       ++rawPos_;
       c = '\n';

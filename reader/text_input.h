@@ -70,6 +70,7 @@ class TextInput {
   std::unique_ptr<unsigned char[]> raw_{new unsigned char[rawSize]};
   std::size_t rawPos_ = 0;
   std::size_t rawEnd_ = 0;
+  std::size_t nextEndByte_ = 0;  // where the next byte 26 in raw_ is, or rawEnd_
   bool ended_ = false;   // a byte 26 was read
   bool failed_ = false;
 };
