@@ -1,0 +1,170 @@
+// tessary-preview: draws the windows of a layout description or a grid file as
+// an SVG picture, for monitors of a chosen size.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/file_replacement.h"
+#include "preview/description_grid.h"
+#include "preview/grid_reader.h"
+#include "preview/monitor_geometry.h"
+#include "preview/svg_picture.h"
+
+namespace {
+
+constexpr const char* usage = "Use: tessary-preview INPUT OUTPUT.svg [--monitor N=WIDTHxHEIGHT[+X+Y]]...\n";
+
+void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool isGridFile(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos && text.substr(start, 8) == "[Groups]";
+}
+
+// Writes the picture to path, replacing a file there only once it is complete.
+int writeWholeFile(const std::string& path, const std::string& bytes) {
+  FileReplacement replacement;
+  int error = beginReplacement(path, replacement);
+  if (error != 0) return error;
+  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+    ssize_t n = ::write(replacement.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (::close(replacement.fd) != 0 && error == 0) error = errno;
+  int moved = endReplacement(replacement, error);
+  return error != 0 ? error : moved;
+}
+
+struct Arguments {
+  std::string input, output;
+  std::map<std::int32_t, MonitorGeometry> monitors;
+};
+
+bool parseArguments(int argc, char** argv, Arguments& arguments) {
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    std::string_view value;
+    if (argument == "--monitor") {
+      if (i + 1 == argc) {
+        report("--monitor needs N=WIDTHxHEIGHT[+X+Y]");
+        return false;
+      }
+      value = argv[++i];
+    } else if (argument.substr(0, 10) == "--monitor=") {
+      value = argument.substr(10);
+    } else {
+      paths.emplace_back(argument);
+      continue;
+    }
+    std::int32_t number = 0;
+    MonitorGeometry geometry;
+    std::string error;
+    if (!parseMonitorOption(value, number, geometry, error)) {
+      report(error);
+      return false;
+    }
+    arguments.monitors[number] = geometry;
+  }
+  if (paths.size() != 2) {
+    std::fputs(usage, stderr);
+    return false;
+  }
+  arguments.input = paths[0];
+  arguments.output = paths[1];
+  return true;
+}
+
+Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
+  switch (p) {
+    case Placeholder::Left: return Rational::of(*m.x);
+    case Placeholder::Top: return Rational::of(*m.y);
+    case Placeholder::Right: return Rational::of(*m.x + m.width);
+    case Placeholder::Bottom: return Rational::of(*m.y + m.height);
+    case Placeholder::Width: return Rational::of(m.width);
+    case Placeholder::Height: return Rational::of(m.height);
+  }
+  return {};
+}
+
+// The rectangle of four edges (top, right, bottom, left) of a group.
+std::optional<PictureRect> evaluateRect(const GridGroup& g, int first, const PlaceholderValue& value, std::string& error) {
+  std::optional<Rational> edge[4];
+  for (int i = 0; i < 4; ++i) {
+    edge[i] = evaluate(g.edges[first + i], value, error);
+    if (!edge[i]) return std::nullopt;
+  }
+  return PictureRect{*edge[3], *edge[0], *edge[1] - *edge[3], *edge[2] - *edge[0]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  if (!parseArguments(argc, argv, arguments)) return 2;
+
+  std::string bytes;
+  if (!readWholeFile(arguments.input, bytes)) {
+    report("cannot read " + arguments.input + ": " + std::strerror(errno));
+    return 1;
+  }
+  std::string gridText;
+  std::string error;
+  if (isGridFile(bytes)) {
+    gridText = std::move(bytes);
+  } else if (!descriptionToGrid(bytes, arguments.input, gridText, error)) {
+    report(error);
+    return 1;
+  }
+  GridFile grid;
+  if (!readGridText(gridText, grid, error)) {
+    report(error);
+    return 1;
+  }
+
+  const std::map<std::int32_t, MonitorGeometry> monitors = arrangeMonitors(grid.monitors, arguments.monitors);
+  const PlaceholderValue value = [&](std::int32_t monitor, Placeholder p) {
+    return placeholderValue(monitors.at(monitor), p);
+  };
+  std::vector<PictureGroup> groups;
+  for (const GridGroup& g : grid.groups) {
+    std::optional<PictureRect> trigger = evaluateRect(g, TriggerTop, value, error);
+    std::optional<PictureRect> area = trigger ? evaluateRect(g, GridTop, value, error) : std::nullopt;
+    if (!area) {
+      report(error);
+      return 1;
+    }
+    if (!area->width.isPositive() || !area->height.isPositive()) {
+      report("warning: group " + std::to_string(g.number) + " is not drawn: its width is " + svgNumber(area->width) +
+             " and its height " + svgNumber(area->height));
+      continue;
+    }
+    groups.push_back({g.number, *area, *trigger});
+  }
+  std::vector<PictureMonitor> pictureMonitors;
+  for (const auto& [number, m] : monitors) pictureMonitors.push_back({number, *m.x, *m.y, m.width, m.height});
+
+  if (int failure = writeWholeFile(arguments.output, svgPicture(pictureMonitors, groups))) {
+    report("cannot write " + arguments.output + ": " + std::strerror(failure));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "preview/monitor_geometry.h"
+
+#include <charconv>
+
+namespace {
+
+template <typename Int>
+bool readNumber(std::string_view& text, Int& value) {
+  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc()) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+bool readOffset(std::string_view& text, std::int64_t& value) {
+  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+  bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  if (text.empty() || text.front() == '-' || !readNumber(text, value)) return false;
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
+
+bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry, std::string& error) {
+  const std::string original(text);
+  error = "--monitor takes N=WIDTHxHEIGHT[+X+Y], not '" + original + "'";
+  if (!readNumber(text, number) || text.empty() || text.front() != '=') return false;
+  text.remove_prefix(1);
+  if (!readNumber(text, geometry.width) || text.empty() || text.front() != 'x') return false;
+  text.remove_prefix(1);
+  if (!readNumber(text, geometry.height)) return false;
+  if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > 1000000 || geometry.height > 1000000) {
+    error = "--monitor " + original + ": width and height must be from 1 to 1000000 pixels";
+    return false;
+  }
+  if (!text.empty()) {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    if (!readOffset(text, x) || !readOffset(text, y) || !text.empty()) return false;
+    geometry.x = x;
+    geometry.y = y;
+  }
+  error.clear();
+  return true;
+}
+
+std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
+                                                        const std::map<std::int32_t, MonitorGeometry>& given) {
+  std::map<std::int32_t, MonitorGeometry> monitors;
+  for (std::int32_t number : used) monitors[number] = MonitorGeometry{};
+  for (const auto& [number, geometry] : given) monitors[number] = geometry;
+  std::int64_t nextX = 0;
+  for (auto& [number, geometry] : monitors) {
+    if (!geometry.x) {
+      geometry.x = nextX;
+      geometry.y = 0;
+    }
+    nextX = *geometry.x + geometry.width;
+  }
+  return monitors;
+}
