@@ -1,0 +1,43 @@
+// The grid files and previews committed beside the examples are what the
+// programs make of them now.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace {
+
+std::vector<std::string> exampleNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".stack") names.push_back(entry.path().stem());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Example : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Example, CommittedGridAndPreviewAreUpToDate) {
+  const std::string base = std::string(EXAMPLES_DIR) + "/" + GetParam();
+  TemporaryFolder folder;
+  ProgramRun convert = runProgram(TESSARY_BINARY, {base + ".stack", folder.path("out.grid")});
+  ASSERT_EQ(convert.status, 0) << convert.out << convert.err;
+  EXPECT_EQ(readFileBytes(folder.path("out.grid")), readFileBytes(base + ".grid"));
+  ProgramRun draw = runProgram(TESSARY_PREVIEW_BINARY, {base + ".stack", folder.path("out.svg")});
+  ASSERT_EQ(draw.status, 0) << draw.err;
+  EXPECT_EQ(readFileBytes(folder.path("out.svg")), readFileBytes(base + ".svg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(exampleNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
+
+}  // namespace
