@@ -21,7 +21,7 @@ struct WindowPlacement {
 // never moves once appended and growing never copies what is there.
 class PlacementSequence {
  public:
-  static constexpr std::size_t blockSize = 4096;
+  static constexpr std::size_t blockSize = 1024;
 
   // Appends at the end; false when no memory could be had for a new block.
   bool append(const WindowPlacement& placement);

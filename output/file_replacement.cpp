@@ -25,8 +25,10 @@ mode_t creationMode() {
 int beginReplacement(const std::string& path, FileReplacement& replacement) {
   replacement.targetPath = path;
   struct stat info {};
-  mode_t mode = creationMode();
-  if (::lstat(path.c_str(), &info) == 0) {
+  mode_t mode = 0;
+  if (::lstat(path.c_str(), &info) != 0) {
+    mode = creationMode();
+  } else {
     if (S_ISLNK(info.st_mode)) {
       // Replace what the link points at, not the link itself.
       char resolved[PATH_MAX];

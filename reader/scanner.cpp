@@ -228,5 +228,3 @@ std::int32_t nextToken() {
   }
   return scanToken(*processBuffer);
 }
-
-const ScanBuffer* processScanBuffer() { return processBuffer; }

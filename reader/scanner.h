@@ -62,6 +62,3 @@ std::int32_t scanToken(ScanBuffer& buffer);
 
 // The scanner of the process: scanToken over a buffer created at the first call.
 std::int32_t nextToken();
-
-// The process's buffer, once the first token has been asked for; null before.
-const ScanBuffer* processScanBuffer();
