@@ -18,10 +18,12 @@ struct WindowPlacement {
 };
 
 // Every placement of the run in order. It grows by whole blocks, so a placement
-// never moves once appended and growing never copies what is there.
+// never moves once appended and growing never copies what is there. A block is
+// large enough to get a mapping of its own, which returns to the system without
+// sweeping the heap's free lists.
 class PlacementSequence {
  public:
-  static constexpr std::size_t blockSize = 1024;
+  static constexpr std::size_t blockSize = 4096;
 
   // Appends at the end; false when no memory could be had for a new block.
   bool append(const WindowPlacement& placement);

@@ -85,26 +85,55 @@ void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn
   stream.append(TextOutput::lineEnd);
 }
 
+namespace {
+
+// One edge of the group written last, kept with what it was formed from.
+// Neighbouring windows share edges (siblings in an HSTACK their top and bottom,
+// in a VSTACK their left and right), so most edges are formed once for several
+// groups. Forming is a pure function of these inputs: a kept text is the text.
+struct EdgeSlot {
+  bool formed = false;
+  std::int32_t monitor = 0;
+  Measure start{};
+  Measure extent{};  // zero for a left or top edge, which is start alone
+  EdgeText text;
+};
+
+const EdgeText& edgeText(EdgeSlot& slot, std::int32_t monitor, const Measure& start, const Measure& extent,
+                         bool sum, const AxisPlaceholders& axis) {
+  if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent) return slot.text;
+  Fraction share = start.share;
+  Fraction pixels = start.pixels;
+  if (sum) {
+    share = addFractions(start.share, extent.share);
+    pixels = addFractions(start.pixels, extent.pixels);
+  }
+  slot.text.clear();
+  writeEdgeExpression(slot.text, monitor, share.num, share.den, pixels.num, pixels.den, axis);
+  slot.formed = true;
+  slot.monitor = monitor;
+  slot.start = start;
+  slot.extent = extent;
+  return slot.text;
+}
+
+}  // namespace
+
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   out.write("[Groups]\n\n  NumberOfGroups = ");
   char* end = putNumber(out.reserve(24), placements.size());
   out.commit(end);
   out.write("\n\n");
   std::size_t group = 0;
+  EdgeSlot slots[4];  // top, right, bottom, left: the order of the keys
+  const Measure none{};
   placements.forEach([&](const WindowPlacement& p) {
-    Fraction rightShare = addFractions(p.left.share, p.width.share);
-    Fraction rightPixels = addFractions(p.left.pixels, p.width.pixels);
-    Fraction bottomShare = addFractions(p.top.share, p.height.share);
-    Fraction bottomPixels = addFractions(p.top.pixels, p.height.pixels);
-    EdgeText edges[4];  // top, right, bottom, left: the order of the keys
-    writeEdgeExpression(edges[0], p.monitor, p.top.share.num, p.top.share.den, p.top.pixels.num, p.top.pixels.den,
-                        verticalPlaceholders);
-    writeEdgeExpression(edges[1], p.monitor, rightShare.num, rightShare.den, rightPixels.num, rightPixels.den,
-                        horizontalPlaceholders);
-    writeEdgeExpression(edges[2], p.monitor, bottomShare.num, bottomShare.den, bottomPixels.num, bottomPixels.den,
-                        verticalPlaceholders);
-    writeEdgeExpression(edges[3], p.monitor, p.left.share.num, p.left.share.den, p.left.pixels.num,
-                        p.left.pixels.den, horizontalPlaceholders);
+    const EdgeText* edges[4] = {
+        &edgeText(slots[0], p.monitor, p.top, none, false, verticalPlaceholders),
+        &edgeText(slots[1], p.monitor, p.left, p.width, true, horizontalPlaceholders),
+        &edgeText(slots[2], p.monitor, p.top, p.height, true, verticalPlaceholders),
+        &edgeText(slots[3], p.monitor, p.left, none, false, horizontalPlaceholders),
+    };
     char* text = out.reserve(longestGroup);
     *text++ = '[';
     text = putNumber(text, ++group);
@@ -114,7 +143,7 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
     for (int key = 0; key < 8; ++key) {
       std::memcpy(text, triggerAndGridKeys[key].data(), keySize);
       text += keySize;
-      const EdgeText& edge = edges[key % 4];
+      const EdgeText& edge = *edges[key % 4];
       std::memcpy(text, edge.block(), EdgeText::capacity);
       text += edge.view().size();
     }

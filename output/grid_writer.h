@@ -36,6 +36,7 @@ class EdgeText {
   static constexpr std::size_t capacity = 144;
 
   std::string_view view() const { return {text_, size_}; }
+  void clear() { size_ = 0; }
   // The whole block, padding included: what follows view() is of no meaning.
   const char* block() const { return text_; }
   void append(std::string_view piece) {
