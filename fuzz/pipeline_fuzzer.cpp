@@ -13,6 +13,7 @@
 #include "layout/placement_list.h"
 #include "layout/stack_division.h"
 #include "output/grid_writer.h"
+#include "preview/rational.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scan_helpers.h"
@@ -23,21 +24,8 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-__extension__ typedef __int128 WideInt;
-
-WideInt gcd(WideInt a, WideInt b) {
-  if (a < 0) a = -a;
-  if (b < 0) b = -b;
-  while (b != 0) {
-    WideInt rest = a % b;
-    a = b;
-    b = rest;
-  }
-  return a;
-}
-
 // Measures compared by value, whatever the signs of their denominators.
-bool sameValue(Fraction a, Fraction b) { return WideInt{a.num} * b.den == WideInt{b.num} * a.den; }
+bool sameValue(Fraction a, Fraction b) { return RationalInt{a.num} * b.den == RationalInt{b.num} * a.den; }
 bool sameValue(Measure a, Measure b) { return sameValue(a.share, b.share) && sameValue(a.pixels, b.pixels); }
 Measure plus(Measure a, Measure b) {
   return {addFractions(a.share, b.share), addFractions(a.pixels, b.pixels)};
@@ -53,7 +41,7 @@ bool hasNegativeAmount(const LayoutNode* node) {
 
 void checkFraction(Fraction f, bool positiveDenominator) {
   check(f.den != 0);
-  check(gcd(f.num, f.den) == 1);
+  check(greatestCommonDivisor(f.num, f.den) == 1);
   if (positiveDenominator) check(f.den > 0);
 }
 

@@ -1,8 +1,6 @@
 #include "preview/rational.h"
 
-namespace {
-
-RationalInt gcd(RationalInt a, RationalInt b) {
+RationalInt greatestCommonDivisor(RationalInt a, RationalInt b) {
   if (a < 0) a = -a;
   if (b < 0) b = -b;
   while (b != 0) {
@@ -13,14 +11,12 @@ RationalInt gcd(RationalInt a, RationalInt b) {
   return a;
 }
 
-}  // namespace
-
 Rational normalized(RationalInt num, RationalInt den) {
   if (den < 0) {
     num = -num;
     den = -den;
   }
-  RationalInt g = gcd(num, den);
+  RationalInt g = greatestCommonDivisor(num, den);
   if (g > 1) {
     num /= g;
     den /= g;

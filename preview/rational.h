@@ -16,6 +16,9 @@ struct Rational {
   bool isPositive() const { return num > 0; }
 };
 
+// The greatest common divisor of the magnitudes; 0 only for 0 and 0.
+RationalInt greatestCommonDivisor(RationalInt a, RationalInt b);
+
 Rational normalized(RationalInt num, RationalInt den);  // den must not be 0
 Rational operator+(Rational a, Rational b);
 Rational operator-(Rational a, Rational b);

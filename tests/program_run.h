@@ -15,6 +15,11 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& standardInput = "/dev/null", const std::string& folder = "");
 
+// The names, without ".stack", of the layout descriptions in a folder, sorted.
+std::vector<std::string> stackFileNames(const std::string& folder);
+// A name as a test name may have it: hyphens become underscores.
+std::string testNameOf(std::string name);
+
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);

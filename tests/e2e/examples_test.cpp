@@ -3,23 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "tests/program_run.h"
 
 namespace {
-
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
-    if (entry.path().extension() == ".stack") names.push_back(entry.path().stem());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class Example : public ::testing::TestWithParam<std::string> {};
 
@@ -34,10 +22,7 @@ TEST_P(Example, CommittedGridAndPreviewAreUpToDate) {
   EXPECT_EQ(readFileBytes(folder.path("out.svg")), readFileBytes(base + ".svg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(exampleNames()), [](const auto& info) {
-  std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(stackFileNames(EXAMPLES_DIR)),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace

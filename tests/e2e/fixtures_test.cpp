@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "tests/program_run.h"
 
@@ -16,15 +14,6 @@ namespace {
 
 std::string optionalFile(const std::filesystem::path& path, const std::string& otherwise = "") {
   return std::filesystem::exists(path) ? readFileBytes(path) : otherwise;
-}
-
-std::vector<std::string> fixtureNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(FIXTURE_DIR)) {
-    if (entry.path().extension() == ".stack") names.push_back(entry.path().stem());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class Fixture : public ::testing::TestWithParam<std::string> {};
@@ -46,11 +35,7 @@ TEST_P(Fixture, ConvertsAsRecorded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(fixtureNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(stackFileNames(FIXTURE_DIR)),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace
