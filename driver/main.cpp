@@ -41,10 +41,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   openInput(argv[1]);
-  bool laidOut = parseDescription() != ParseAccepted || layoutDescription();
+  bool accepted = parseDescription() == ParseAccepted;
+  // A refused description still gets its grid file, with zero groups; a layout
+  // that cannot be divided exactly leaves the grid file as it was.
+  bool divided = !accepted || layoutDescription();
   closeInput();
-  // A layout that cannot be written exactly leaves the grid file as it was.
-  bool written = laidOut && writeGridFile(argv[2]);
+  bool written = divided && writeGridFile(argv[2]);
   freeDescription(descriptionRoot);
   return written ? 0 : 1;
 }

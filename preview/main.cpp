@@ -1,13 +1,12 @@
 // tessary-preview: draws the windows of a layout description or a grid file as
 // an SVG picture, for monitors of a chosen size.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,11 +25,21 @@ constexpr const char* usage = "Use: tessary-preview INPUT OUTPUT.svg [--monitor 
 
 void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Reads the whole file; returns 0 or the errno of the failure (a folder fails here).
+int readWholeFile(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return error;
 }
 
 bool isGridFile(std::string_view text) {
@@ -122,8 +131,8 @@ int main(int argc, char** argv) {
   if (!parseArguments(argc, argv, arguments)) return 2;
 
   std::string bytes;
-  if (!readWholeFile(arguments.input, bytes)) {
-    report("cannot read " + arguments.input + ": " + std::strerror(errno));
+  if (int failure = readWholeFile(arguments.input, bytes)) {
+    report("cannot read " + arguments.input + ": " + std::strerror(failure));
     return 1;
   }
   std::string gridText;

@@ -140,6 +140,13 @@ TEST_F(Preview, ReportsUnreadableGridFilesAndUnwritablePictures) {
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "tessary-preview: cannot write /dev/full: No space left on device\n");
 
+  ProgramRun missing = preview({"missing.stack", "out.svg"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tessary-preview: cannot read missing.stack: No such file or directory\n");
+  ProgramRun folderInput = preview({".", "out.svg"});
+  EXPECT_EQ(folderInput.status, 1);
+  EXPECT_EQ(folderInput.err, "tessary-preview: cannot read .: Is a directory\n");
+
   ProgramRun usage = preview({"in.stack"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "Use: tessary-preview INPUT OUTPUT.svg [--monitor N=WIDTHxHEIGHT[+X+Y]]...\n");
