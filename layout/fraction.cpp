@@ -114,8 +114,9 @@ Fraction reduceWide(WideInt num, WideInt den) {
 
 Fraction reduceFraction(std::int64_t num, std::int64_t den) { return reduceNarrow(num, den); }
 
-// Products of two 32-bit values always fit in 64 bits; only a sum of two such
-// products, or a product with a 64-bit amount, may need the wide path.
+// Products of two 32-bit values always fit in 64 bits; a sum of two such
+// products leaves them only when both are (-2^31)^2, and a product with a
+// 64-bit amount or total may; those take the wide path.
 Fraction addFractions(Fraction a, Fraction b) {
   // Siblings share denominators. With a positive one, (a + b)/d reduces to the
   // same lowest terms, positive denominator and all, as the cross-multiplied
@@ -128,12 +129,10 @@ Fraction addFractions(Fraction a, Fraction b) {
   return reduceNarrow(sum, std::int64_t{a.den} * b.den);
 }
 
+// Unlike a sum, this difference always fits in 64 bits: leaving them would take
+// a product of +2^62 less one of -2^62, and no 32-bit factors give -2^62.
 Fraction subtractFractions(Fraction a, Fraction b) {
-  std::int64_t difference;
-  if (__builtin_sub_overflow(std::int64_t{a.num} * b.den, std::int64_t{b.num} * a.den, &difference)) {
-    return reduceWide(WideInt{a.num} * b.den - WideInt{b.num} * a.den, WideInt{a.den} * b.den);
-  }
-  return reduceNarrow(difference, std::int64_t{a.den} * b.den);
+  return reduceNarrow(std::int64_t{a.num} * b.den - std::int64_t{b.num} * a.den, std::int64_t{a.den} * b.den);
 }
 
 Fraction scaleFraction(Fraction f, std::int64_t amount, std::int64_t total) {

@@ -64,6 +64,8 @@ TEST(AddFractions, IsExactWhenOnlyIntermediatesLeave32Bits) {
   EXPECT_EQ(addFractions({int32Max, 1}, {int32Min, 1}), (Fraction{-1, 1}));
   EXPECT_TRUE(isOverflow(addFractions({int32Max, 1}, {1, 1})));
   EXPECT_TRUE(isOverflow(addFractions({1, 65537}, {1, 65539})));
+  // Each cross product is 2^62, so their sum needs more than 64 bits.
+  EXPECT_EQ(addFractions({int32Min, int32Min}, {int32Min, int32Min}), (Fraction{2, 1}));
 }
 
 TEST(SubtractFractions, TakesTheDifferenceOfTheCrossProducts) {
@@ -80,6 +82,8 @@ TEST(ScaleFraction, MultipliesWithoutReducingTheRatioFirst) {
   EXPECT_EQ(scaleFraction({1, 1}, -1, -2), (Fraction{-1, -2}));
   // A total beyond 32 bits still gives the exact share.
   EXPECT_EQ(scaleFraction({1, 1}, int32Max, 2 * std::int64_t{int32Max}), (Fraction{1, 2}));
+  // The denominator's product needs more than 64 bits; the result does not.
+  EXPECT_EQ(scaleFraction({1 << 20, int32Max}, int32Max, std::int64_t{1} << 40), (Fraction{1, 1 << 20}));
 }
 
 }  // namespace
