@@ -84,6 +84,21 @@ TEST_F(Driver, AnInputThatCannotBeReadIsFatalAndLeavesTheGridUntouched) {
   EXPECT_EQ(readFileBytes(path("out.grid")), "previous grid");
 }
 
+TEST_F(Driver, ATokenTooLargeForMemoryIsFatalAndLeavesTheGridUntouched) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  // A comment with no newline grows the buffer until the address space runs out.
+  writeFileBytes(path("out.grid"), "previous grid");
+  const std::string command = "ulimit -v 200000; { printf '#'; head -c 300000000 /dev/zero | tr '\\0' x; } | '" +
+                              std::string(TESSARY_BINARY) + "' missing.stack out.grid";
+  ProgramRun run = runProgram("/bin/sh", {"-c", command}, "/dev/null", path(""));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "fatal error - scanner input buffer overflow\n");
+  EXPECT_EQ(readFileBytes(path("out.grid")), "previous grid");
+#endif
+}
+
 TEST_F(Driver, ALayoutTooFineToWriteLeavesTheGridUntouched) {
   std::filesystem::copy_file(std::string(FIXTURE_DIR) + "/too-fine.stack", path("in.stack"));
   writeFileBytes(path("out.grid"), "previous grid");
