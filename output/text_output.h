@@ -31,11 +31,12 @@ class TextOutput {
     }
     char* out = buffer_.get() + used_;
     for (;;) {
-      const void* lineEnd = std::memchr(text.data(), '\n', text.size());
-      std::size_t run = lineEnd == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data());
+      const void* newline = std::memchr(text.data(), '\n', text.size());
+      std::size_t run = newline == nullptr ? text.size()
+                                           : static_cast<std::size_t>(static_cast<const char*>(newline) - text.data());
       std::memcpy(out, text.data(), run);
       out += run;
-      if (lineEnd == nullptr) break;
+      if (newline == nullptr) break;
       *out++ = '\r';
       *out++ = '\n';
       text.remove_prefix(run + 1);
