@@ -45,16 +45,6 @@ constexpr std::size_t longestGroup = 1 + 20 + 3 + 8 * (keySize + EdgeText::capac
 
 }  // namespace
 
-void EdgeText::appendNumber(std::int32_t value) {
-  auto result = std::to_chars(text_ + size_, text_ + capacity, value);
-  size_ = static_cast<std::size_t>(result.ptr - text_);
-}
-
-void EdgeText::appendNumber(std::int64_t value) {
-  auto result = std::to_chars(text_ + size_, text_ + capacity, value);
-  size_ = static_cast<std::size_t>(result.ptr - text_);
-}
-
 void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis) {
   const PaddedText& prefix = monitorPrefix(monitor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,8 +48,10 @@ class EdgeText {
     std::memcpy(text_ + size_, piece.text, PaddedText::paddedSize);
     size_ += piece.size;
   }
-  void appendNumber(std::int32_t value);
-  void appendNumber(std::int64_t value);
+  template <typename Integer>
+  void appendNumber(Integer value) {
+    size_ = static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + capacity, value).ptr - text_);
+  }
 
  private:
   char text_[capacity];

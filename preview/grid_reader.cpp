@@ -62,7 +62,7 @@ bool tokenize(std::string_view text, int line, EdgeExpression& expression, std::
     } else if (isDigit(c)) {
       std::size_t n = 0;
       while (n < text.size() && isDigit(text[n])) ++n;
-      if (n > 30) {
+      if (n > 18) {
         error = located(line, "number too long: " + std::string(text.substr(0, n)));
         return false;
       }
@@ -107,13 +107,21 @@ class Evaluator {
     return std::nullopt;
   }
 
+  // Every value stays below 2^60, so that no single operation on two of them,
+  // nor the picture's arithmetic after, can leave 128 bits.
+  std::optional<Rational> bounded(Rational r) {
+    constexpr RationalInt limit = RationalInt{1} << 60;
+    if (r.num >= limit || r.num <= -limit || r.den >= limit) return fail("a value too large to evaluate exactly");
+    return r;
+  }
+
   std::optional<Rational> sum() {
     std::optional<Rational> total = product();
     while (total && (at(ExpressionToken::Plus) || at(ExpressionToken::Minus))) {
       bool plus = tokens_[next_++].kind == ExpressionToken::Plus;
       std::optional<Rational> term = product();
       if (!term) return std::nullopt;
-      total = plus ? *total + *term : *total - *term;
+      total = bounded(plus ? *total + *term : *total - *term);
     }
     return total;
   }
@@ -125,7 +133,7 @@ class Evaluator {
       std::optional<Rational> f = factor();
       if (!f) return std::nullopt;
       if (!times && f->num == 0) return fail("division by zero");
-      total = times ? *total * *f : *total / *f;
+      total = bounded(times ? *total * *f : *total / *f);
     }
     return total;
   }

@@ -91,6 +91,8 @@ TEST(GridReader, NamesTheLineAndWhatIsWrong) {
       {"[Groups]\nNumberOfGroups = 1\n[one]\n", "3: unknown section [one]"},
       {"[Groups]\nNumberOfGroups = 1\n[1\n", "3: a section name must end with ']'"},
       {"[Groups]\nNumberOfGroups = 1\n[1]\nTriggerTop\n", "4: expected KEY = VALUE"},
+      {oneGroup("1234567890123456789"), "8: number too long: 1234567890123456789"},
+      {oneGroup("999999999999999999 * 999999999999999999"), "8: a value too large to evaluate exactly"},
   };
   for (const ErrorCase& c : cases) {
     GridFile grid;

@@ -39,6 +39,10 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
     std::int64_t x = 0;
     std::int64_t y = 0;
     if (!readOffset(text, x) || !readOffset(text, y) || !text.empty()) return false;
+    if (x < -1000000000 || x > 1000000000 || y < -1000000000 || y > 1000000000) {
+      error = "--monitor " + original + ": an origin must lie within 1000000000 pixels of 0";
+      return false;
+    }
     geometry.x = x;
     geometry.y = y;
   }

@@ -27,7 +27,8 @@ TEST(MonitorOption, ReadsSizeAndOptionalOrigin) {
 
 TEST(MonitorOption, RefusesAnythingElse) {
   for (const char* text : {"", "2", "2=", "2=2560", "2=2560x", "2=x1440", "2=2560x1440+5", "2=2560x1440+5+",
-                           "2=2560x1440 ", "a=1x1", "2=2560X1440", "2=0x100", "2=100x-5", "2=1x1+--5+0"}) {
+                           "2=2560x1440 ", "a=1x1", "2=2560X1440", "2=0x100", "2=100x-5", "2=1x1+--5+0",
+                           "2=1x1+9000000000000000000+0"}) {
     std::int32_t number = 0;
     MonitorGeometry g;
     std::string error;
