@@ -1,0 +1,59 @@
+// Runs any bytes through the preview's grid file reader, the evaluation of every
+// edge for a few monitors and the SVG picture: nothing may crash, overflow or
+// leak, and an edge either evaluates or says on which line it cannot.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "preview/grid_reader.h"
+#include "preview/svg_picture.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Monitors of different sizes, so that monitor numbers matter; all at the origin.
+Rational geometry(std::int32_t monitor, Placeholder p) {
+  const RationalInt width = 800 + (monitor & 3) * 640;
+  const RationalInt height = 600 + (monitor & 1) * 480;
+  switch (p) {
+    case Placeholder::Left: case Placeholder::Top: return Rational::of(0);
+    case Placeholder::Right: case Placeholder::Width: return Rational::of(width);
+    case Placeholder::Bottom: case Placeholder::Height: return Rational::of(height);
+  }
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  GridFile grid;
+  std::string error;
+  if (!readGridText(std::string_view(reinterpret_cast<const char*>(data), size), grid, error)) {
+    check(!error.empty() && error.find(": ") != std::string::npos);
+    return 0;
+  }
+  std::vector<PictureGroup> groups;
+  for (const GridGroup& g : grid.groups) {
+    std::optional<Rational> edges[8];
+    for (int key = 0; key < 8; ++key) {
+      error.clear();
+      edges[key] = evaluate(g.edges[key], geometry, error);
+      check(edges[key].has_value() == error.empty());
+      if (edges[key]) check(edges[key]->den > 0);
+    }
+    if (!edges[GridTop] || !edges[GridRight] || !edges[GridBottom] || !edges[GridLeft]) continue;
+    PictureRect area{*edges[GridLeft], *edges[GridTop], *edges[GridRight] - *edges[GridLeft],
+                     *edges[GridBottom] - *edges[GridTop]};
+    groups.push_back({g.number, area, area});
+  }
+  std::vector<PictureMonitor> monitors;
+  for (std::int32_t m : grid.monitors) monitors.push_back({m, 0, 0, 800, 600});
+  std::string svg = svgPicture(monitors, groups);
+  check(svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+  return 0;
+}
