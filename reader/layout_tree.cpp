@@ -24,3 +24,8 @@ void freeDescription(MonitorEntry* entry) {
     entry = next;
   }
 }
+
+void releaseDescription() {
+  freeDescription(descriptionRoot);
+  descriptionRoot = nullptr;
+}

@@ -37,6 +37,9 @@ extern MonitorEntry* descriptionRoot;
 // Releases every entry of the chain and everything reachable from it; null releases nothing.
 void freeDescription(MonitorEntry* entry);
 
+// Releases the tree of descriptionRoot and clears it, for callers that parse more than once.
+void releaseDescription();
+
 // Releases the node, its cells and all its descendants, children before their parent.
 void freeNode(LayoutNode* node);
 

@@ -9,26 +9,15 @@
 #include "reader/layout_tree.h"
 #include "reader/scanner.h"
 
-// A shift-reduce parser driven by the LALR(1) automaton of the grammar
-//
-//   description  : monitor_list
-//   monitor_list : monitor | monitor monitor_list
-//   monitor      : MONITOR NUMBER hstack | MONITOR NUMBER vstack
-//   item_list    : item | item item_list
-//   item         : window | hstack | vstack
-//   window       : WINDOW NUMBER | WINDOW FIXED_NUMBER | WINDOW
-//   hstack       : HSTACK [NUMBER | FIXED_NUMBER] LPAREN item_list RPAREN
-//   vstack       : VSTACK [NUMBER | FIXED_NUMBER] LPAREN item_list RPAREN
-//
+// A shift-reduce parser driven by the LALR(1) automaton of the layout
+// language. Each rule below is one production; each state one set of items.
 // A state with a single reduction takes it without reading a token, so the
 // parser never asks for input that its next step does not need.
 
 namespace {
 
-enum Terminal : std::int8_t { tEnd, tMonitor, tWindow, tHstack, tVstack, tLparen, tRparen, tNumber, tFixed, tOther,
-                              terminalCount };
-enum Nonterminal : std::int8_t { nDescription, nMonitorList, nMonitor, nItemList, nItem, nWindow, nHstack, nVstack,
-                                 nonterminalCount };
+enum Terminal : std::int8_t { tEnd, tMonitor, tWindow, tHstack, tVstack, tLparen, tRparen, tNumber, tFixed, tOther };
+enum Nonterminal : std::int8_t { nDescription, nMonitorList, nMonitor, nItemList, nItem, nWindow, nHstack, nVstack };
 
 Terminal terminalOf(std::int32_t code) {
   if (code <= 0) return tEnd;
@@ -37,18 +26,104 @@ Terminal terminalOf(std::int32_t code) {
   return byCode[code - MONITOR];
 }
 
-// Productions: the symbol built and the number of symbols it replaces.
+enum Rule : std::int8_t {
+  NoRule,
+  DescriptionOfMonitors,
+  LastMonitor,
+  MonitorThenMore,
+  MonitorOfHstack,
+  MonitorOfVstack,
+  LastItem,
+  ItemThenMore,
+  ItemIsWindow,
+  ItemIsHstack,
+  ItemIsVstack,
+  WindowWithWeight,
+  WindowWithPixels,
+  PlainWindow,
+  PlainHstack,
+  HstackWithWeight,
+  HstackWithPixels,
+  PlainVstack,
+  VstackWithWeight,
+  VstackWithPixels,
+  ruleCount,
+};
+
+// What each rule builds and how many symbols it replaces; the productions
+// themselves stand beside their actions in buildValue.
 struct Production {
   Nonterminal lhs;
   std::int8_t length;
 };
 constexpr Production productions[] = {
-    {nDescription, 0},                                                       // unused: rules count from 1
-    {nDescription, 1}, {nMonitorList, 1}, {nMonitorList, 2}, {nMonitor, 3}, {nMonitor, 3},
-    {nItemList, 1},    {nItemList, 2},    {nItem, 1},        {nItem, 1},    {nItem, 1},
-    {nWindow, 2},      {nWindow, 2},      {nWindow, 1},
-    {nHstack, 4},      {nHstack, 5},      {nHstack, 5},
-    {nVstack, 4},      {nVstack, 5},      {nVstack, 5},
+    /* NoRule */ {nDescription, 0},
+    /* DescriptionOfMonitors */ {nDescription, 1},
+    /* LastMonitor */ {nMonitorList, 1},
+    /* MonitorThenMore */ {nMonitorList, 2},
+    /* MonitorOfHstack */ {nMonitor, 3},
+    /* MonitorOfVstack */ {nMonitor, 3},
+    /* LastItem */ {nItemList, 1},
+    /* ItemThenMore */ {nItemList, 2},
+    /* ItemIsWindow */ {nItem, 1},
+    /* ItemIsHstack */ {nItem, 1},
+    /* ItemIsVstack */ {nItem, 1},
+    /* WindowWithWeight */ {nWindow, 2},
+    /* WindowWithPixels */ {nWindow, 2},
+    /* PlainWindow */ {nWindow, 1},
+    /* PlainHstack */ {nHstack, 4},
+    /* HstackWithWeight */ {nHstack, 5},
+    /* HstackWithPixels */ {nHstack, 5},
+    /* PlainVstack */ {nVstack, 4},
+    /* VstackWithWeight */ {nVstack, 5},
+    /* VstackWithPixels */ {nVstack, 5},
+};
+static_assert(std::size(productions) == ruleCount);
+
+// The states, each named for where the parse stands ('.' marks the place).
+enum StateId : std::int8_t {
+  Start,               // . description
+  MonitorKeyword,      // MONITOR . NUMBER stack
+  Accept,              // description . END
+  MonitorsComplete,    // description -> monitor_list .
+  MonitorComplete,     // monitor . [monitor_list]
+  MonitorNumbered,     // MONITOR NUMBER . stack
+  MonitorsJoined,      // monitor monitor_list .
+  HstackKeyword,       // HSTACK . [NUMBER | FIXED_NUMBER] LPAREN
+  VstackKeyword,       // VSTACK . [NUMBER | FIXED_NUMBER] LPAREN
+  MonitorHstack,       // MONITOR NUMBER hstack .
+  MonitorVstack,       // MONITOR NUMBER vstack .
+  HstackOpen,          // HSTACK LPAREN . item_list RPAREN
+  HstackWeight,        // HSTACK NUMBER . LPAREN
+  HstackPixels,        // HSTACK FIXED_NUMBER . LPAREN
+  VstackOpen,          // VSTACK LPAREN . item_list RPAREN
+  VstackWeight,        // VSTACK NUMBER . LPAREN
+  VstackPixels,        // VSTACK FIXED_NUMBER . LPAREN
+  WindowKeyword,       // WINDOW . [NUMBER | FIXED_NUMBER]
+  WindowWeighted,      // WINDOW NUMBER .
+  WindowSized,         // WINDOW FIXED_NUMBER .
+  WindowItem,          // item -> window .
+  HstackItem,          // item -> hstack .
+  VstackItem,          // item -> vstack .
+  ItemComplete,        // item . [item_list]
+  ItemsJoined,         // item item_list .
+  HstackWeightOpen,    // HSTACK NUMBER LPAREN . item_list RPAREN
+  HstackPixelsOpen,    // HSTACK FIXED_NUMBER LPAREN . item_list RPAREN
+  HstackWeightItems,   // HSTACK NUMBER LPAREN item_list . RPAREN
+  HstackPixelsItems,   // HSTACK FIXED_NUMBER LPAREN item_list . RPAREN
+  HstackItems,         // HSTACK LPAREN item_list . RPAREN
+  HstackClosed,        // HSTACK LPAREN item_list RPAREN .
+  HstackWeightClosed,  // HSTACK NUMBER LPAREN item_list RPAREN .
+  HstackPixelsClosed,  // HSTACK FIXED_NUMBER LPAREN item_list RPAREN .
+  VstackItems,         // VSTACK LPAREN item_list . RPAREN
+  VstackClosed,        // VSTACK LPAREN item_list RPAREN .
+  VstackWeightOpen,    // VSTACK NUMBER LPAREN . item_list RPAREN
+  VstackWeightItems,   // VSTACK NUMBER LPAREN item_list . RPAREN
+  VstackWeightClosed,  // VSTACK NUMBER LPAREN item_list RPAREN .
+  VstackPixelsOpen,    // VSTACK FIXED_NUMBER LPAREN . item_list RPAREN
+  VstackPixelsItems,   // VSTACK FIXED_NUMBER LPAREN item_list . RPAREN
+  VstackPixelsClosed,  // VSTACK FIXED_NUMBER LPAREN item_list RPAREN .
+  stateCount,
 };
 
 // What a state's semantic value holds, so a failed parse can release it.
@@ -56,100 +131,105 @@ enum class Holds : std::int8_t { Nothing, Node, List, Entries, Root };
 
 struct Shift {
   Terminal on;
-  std::int8_t to;
+  StateId to;  // Start marks an unused place: no shift leads back to it
 };
 
 struct State {
-  std::array<Shift, 3> shifts;  // unused places have `to` 0
-  std::int8_t reduce;           // the default reduction, 0 for none
+  std::array<Shift, 3> shifts;
+  Rule reduce;  // the default reduction
   Holds holds;
 };
 
-constexpr Shift none{tEnd, 0};
-constexpr std::array<Shift, 3> itemStarts{{{tWindow, 17}, {tHstack, 7}, {tVstack, 8}}};
-constexpr std::int8_t acceptState = 2;
+constexpr Shift none{tEnd, Start};
+constexpr std::array<Shift, 3> noShift{none, none, none};
+constexpr std::array<Shift, 3> itemStarts{{{tWindow, WindowKeyword}, {tHstack, HstackKeyword}, {tVstack, VstackKeyword}}};
+constexpr std::array<Shift, 3> only(Terminal on, StateId to) { return {{{on, to}, none, none}}; }
 
+// In the order of StateId.
 constexpr State states[] = {
-    /* 0  start                          */ {{{{tMonitor, 1}, none, none}}, 0, Holds::Nothing},
-    /* 1  MONITOR . NUMBER               */ {{{{tNumber, 5}, none, none}}, 0, Holds::Nothing},
-    /* 2  description . END              */ {{{none, none, none}}, 0, Holds::Root},
-    /* 3  description: monitor_list .    */ {{{none, none, none}}, 1, Holds::Entries},
-    /* 4  monitor . [monitor_list]       */ {{{{tMonitor, 1}, none, none}}, 2, Holds::Entries},
-    /* 5  MONITOR NUMBER . stack         */ {{{{tHstack, 7}, {tVstack, 8}, none}}, 0, Holds::Nothing},
-    /* 6  monitor monitor_list .         */ {{{none, none, none}}, 3, Holds::Entries},
-    /* 7  HSTACK .                       */ {{{{tLparen, 11}, {tNumber, 12}, {tFixed, 13}}}, 0, Holds::Nothing},
-    /* 8  VSTACK .                       */ {{{{tLparen, 14}, {tNumber, 15}, {tFixed, 16}}}, 0, Holds::Nothing},
-    /* 9  MONITOR NUMBER hstack .        */ {{{none, none, none}}, 4, Holds::Node},
-    /* 10 MONITOR NUMBER vstack .        */ {{{none, none, none}}, 5, Holds::Node},
-    /* 11 HSTACK LPAREN . item_list      */ {itemStarts, 0, Holds::Nothing},
-    /* 12 HSTACK NUMBER . LPAREN         */ {{{{tLparen, 25}, none, none}}, 0, Holds::Nothing},
-    /* 13 HSTACK FIXED_NUMBER . LPAREN   */ {{{{tLparen, 26}, none, none}}, 0, Holds::Nothing},
-    /* 14 VSTACK LPAREN . item_list      */ {itemStarts, 0, Holds::Nothing},
-    /* 15 VSTACK NUMBER . LPAREN         */ {{{{tLparen, 35}, none, none}}, 0, Holds::Nothing},
-    /* 16 VSTACK FIXED_NUMBER . LPAREN   */ {{{{tLparen, 38}, none, none}}, 0, Holds::Nothing},
-    /* 17 WINDOW . [number]              */ {{{{tNumber, 18}, {tFixed, 19}, none}}, 13, Holds::Nothing},
-    /* 18 WINDOW NUMBER .                */ {{{none, none, none}}, 11, Holds::Nothing},
-    /* 19 WINDOW FIXED_NUMBER .          */ {{{none, none, none}}, 12, Holds::Nothing},
-    /* 20 item: window .                 */ {{{none, none, none}}, 8, Holds::Node},
-    /* 21 item: hstack .                 */ {{{none, none, none}}, 9, Holds::Node},
-    /* 22 item: vstack .                 */ {{{none, none, none}}, 10, Holds::Node},
-    /* 23 item . [item_list]             */ {itemStarts, 6, Holds::Node},
-    /* 24 item item_list .               */ {{{none, none, none}}, 7, Holds::List},
-    /* 25 HSTACK NUMBER LPAREN . list    */ {itemStarts, 0, Holds::Nothing},
-    /* 26 HSTACK FIXED LPAREN . list     */ {itemStarts, 0, Holds::Nothing},
-    /* 27 HSTACK NUMBER LPAREN list .    */ {{{{tRparen, 31}, none, none}}, 0, Holds::List},
-    /* 28 HSTACK FIXED LPAREN list .     */ {{{{tRparen, 32}, none, none}}, 0, Holds::List},
-    /* 29 HSTACK LPAREN list .           */ {{{{tRparen, 30}, none, none}}, 0, Holds::List},
-    /* 30 HSTACK LPAREN list RPAREN .    */ {{{none, none, none}}, 14, Holds::Nothing},
-    /* 31 HSTACK NUMBER ... RPAREN .     */ {{{none, none, none}}, 15, Holds::Nothing},
-    /* 32 HSTACK FIXED ... RPAREN .      */ {{{none, none, none}}, 16, Holds::Nothing},
-    /* 33 VSTACK LPAREN list .           */ {{{{tRparen, 34}, none, none}}, 0, Holds::List},
-    /* 34 VSTACK LPAREN list RPAREN .    */ {{{none, none, none}}, 17, Holds::Nothing},
-    /* 35 VSTACK NUMBER LPAREN . list    */ {itemStarts, 0, Holds::Nothing},
-    /* 36 VSTACK NUMBER LPAREN list .    */ {{{{tRparen, 37}, none, none}}, 0, Holds::List},
-    /* 37 VSTACK NUMBER ... RPAREN .     */ {{{none, none, none}}, 18, Holds::Nothing},
-    /* 38 VSTACK FIXED LPAREN . list     */ {itemStarts, 0, Holds::Nothing},
-    /* 39 VSTACK FIXED LPAREN list .     */ {{{{tRparen, 40}, none, none}}, 0, Holds::List},
-    /* 40 VSTACK FIXED ... RPAREN .      */ {{{none, none, none}}, 19, Holds::Nothing},
+    /* Start */ {only(tMonitor, MonitorKeyword), NoRule, Holds::Nothing},
+    /* MonitorKeyword */ {only(tNumber, MonitorNumbered), NoRule, Holds::Nothing},
+    /* Accept */ {noShift, NoRule, Holds::Root},
+    /* MonitorsComplete */ {noShift, DescriptionOfMonitors, Holds::Entries},
+    /* MonitorComplete */ {only(tMonitor, MonitorKeyword), LastMonitor, Holds::Entries},
+    /* MonitorNumbered */ {{{{tHstack, HstackKeyword}, {tVstack, VstackKeyword}, none}}, NoRule, Holds::Nothing},
+    /* MonitorsJoined */ {noShift, MonitorThenMore, Holds::Entries},
+    /* HstackKeyword */
+    {{{{tLparen, HstackOpen}, {tNumber, HstackWeight}, {tFixed, HstackPixels}}}, NoRule, Holds::Nothing},
+    /* VstackKeyword */
+    {{{{tLparen, VstackOpen}, {tNumber, VstackWeight}, {tFixed, VstackPixels}}}, NoRule, Holds::Nothing},
+    /* MonitorHstack */ {noShift, MonitorOfHstack, Holds::Node},
+    /* MonitorVstack */ {noShift, MonitorOfVstack, Holds::Node},
+    /* HstackOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* HstackWeight */ {only(tLparen, HstackWeightOpen), NoRule, Holds::Nothing},
+    /* HstackPixels */ {only(tLparen, HstackPixelsOpen), NoRule, Holds::Nothing},
+    /* VstackOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* VstackWeight */ {only(tLparen, VstackWeightOpen), NoRule, Holds::Nothing},
+    /* VstackPixels */ {only(tLparen, VstackPixelsOpen), NoRule, Holds::Nothing},
+    /* WindowKeyword */ {{{{tNumber, WindowWeighted}, {tFixed, WindowSized}, none}}, PlainWindow, Holds::Nothing},
+    /* WindowWeighted */ {noShift, WindowWithWeight, Holds::Nothing},
+    /* WindowSized */ {noShift, WindowWithPixels, Holds::Nothing},
+    /* WindowItem */ {noShift, ItemIsWindow, Holds::Node},
+    /* HstackItem */ {noShift, ItemIsHstack, Holds::Node},
+    /* VstackItem */ {noShift, ItemIsVstack, Holds::Node},
+    /* ItemComplete */ {itemStarts, LastItem, Holds::Node},
+    /* ItemsJoined */ {noShift, ItemThenMore, Holds::List},
+    /* HstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* HstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* HstackWeightItems */ {only(tRparen, HstackWeightClosed), NoRule, Holds::List},
+    /* HstackPixelsItems */ {only(tRparen, HstackPixelsClosed), NoRule, Holds::List},
+    /* HstackItems */ {only(tRparen, HstackClosed), NoRule, Holds::List},
+    /* HstackClosed */ {noShift, PlainHstack, Holds::Nothing},
+    /* HstackWeightClosed */ {noShift, HstackWithWeight, Holds::Nothing},
+    /* HstackPixelsClosed */ {noShift, HstackWithPixels, Holds::Nothing},
+    /* VstackItems */ {only(tRparen, VstackClosed), NoRule, Holds::List},
+    /* VstackClosed */ {noShift, PlainVstack, Holds::Nothing},
+    /* VstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* VstackWeightItems */ {only(tRparen, VstackWeightClosed), NoRule, Holds::List},
+    /* VstackWeightClosed */ {noShift, VstackWithWeight, Holds::Nothing},
+    /* VstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing},
+    /* VstackPixelsItems */ {only(tRparen, VstackPixelsClosed), NoRule, Holds::List},
+    /* VstackPixelsClosed */ {noShift, VstackWithPixels, Holds::Nothing},
 };
+static_assert(std::size(states) == stateCount);
 
-// The state entered after building a symbol in a state; -1 where none is possible.
-std::int8_t gotoState(std::int8_t state, Nonterminal built) {
+// The state entered after building a symbol in a state; Start where none is possible.
+StateId gotoState(StateId state, Nonterminal built) {
   switch (built) {
-    case nDescription: return acceptState;
-    case nMonitorList: return state == 0 ? 3 : 6;
-    case nMonitor: return 4;
-    case nItem: return 23;
-    case nWindow: return 20;
-    case nHstack: return state == 5 ? 9 : 21;
-    case nVstack: return state == 5 ? 10 : 22;
+    case nDescription: return Accept;
+    case nMonitorList: return state == Start ? MonitorsComplete : MonitorsJoined;
+    case nMonitor: return MonitorComplete;
+    case nItem: return ItemComplete;
+    case nWindow: return WindowItem;
+    case nHstack: return state == MonitorNumbered ? MonitorHstack : HstackItem;
+    case nVstack: return state == MonitorNumbered ? MonitorVstack : VstackItem;
     case nItemList:
       switch (state) {
-        case 11: return 29;
-        case 14: return 33;
-        case 23: return 24;
-        case 25: return 27;
-        case 26: return 28;
-        case 35: return 36;
-        case 38: return 39;
+        case HstackOpen: return HstackItems;
+        case HstackWeightOpen: return HstackWeightItems;
+        case HstackPixelsOpen: return HstackPixelsItems;
+        case VstackOpen: return VstackItems;
+        case VstackWeightOpen: return VstackWeightItems;
+        case VstackPixelsOpen: return VstackPixelsItems;
+        case ItemComplete: return ItemsJoined;
+        default: break;
       }
       break;
-    case nonterminalCount: break;
   }
-  return -1;
+  return Start;
 }
 
-bool needsLookahead(const State& s) { return s.shifts[0].to != 0 || &s == &states[acceptState]; }
+bool needsLookahead(StateId id) { return states[id].shifts[0].to != Start || id == Accept; }
 
-std::int8_t shiftOn(const State& s, Terminal t) {
+StateId shiftOn(const State& s, Terminal t) {
   for (const Shift& shift : s.shifts) {
-    if (shift.to != 0 && shift.on == t) return shift.to;
+    if (shift.to != Start && shift.on == t) return shift.to;
   }
-  return 0;
+  return Start;
 }
 
 struct StackEntry {
-  std::int8_t state;
+  StateId state;
   union {
     std::int32_t number;
     LayoutNode* node;
@@ -195,45 +275,61 @@ class ParseStack {
   std::size_t depth_ = 0;
 };
 
-LayoutNode* newNode(NodeKind kind, std::int16_t fixed, std::int32_t amount, NodeList* children) {
-  return new (std::nothrow) LayoutNode{kind, fixed, amount, children};
+bool newNode(StackEntry& built, NodeKind kind, std::int16_t fixed, std::int32_t amount, NodeList* children) {
+  built.node = new (std::nothrow) LayoutNode{kind, fixed, amount, children};
+  return built.node != nullptr;
 }
 
-// Builds the value of a production from the entries of its parts; false when no memory
-// could be had for its record.
-bool buildValue(int rule, ParseStack& stack, StackEntry& built) {
+NodeKind stackKind(Rule rule) { return rule < PlainVstack ? HStack : VStack; }
+
+// Builds the value of a rule from the entries of its parts, part(1) the
+// first symbol of the production; false when no memory could be had for its record.
+bool buildValue(Rule rule, ParseStack& stack, StackEntry& built) {
   auto part = [&](int i) -> StackEntry& { return stack.top(static_cast<std::size_t>(productions[rule].length - i)); };
   switch (rule) {
-    case 1:
+    case DescriptionOfMonitors:  // description -> monitor_list
       built.entries = descriptionRoot = part(1).entries;
       return true;
-    case 2: case 8: case 9: case 10:
+    case LastMonitor:   // monitor_list -> monitor
+    case ItemIsWindow:  // item -> window
+    case ItemIsHstack:  // item -> hstack
+    case ItemIsVstack:  // item -> vstack
       built = part(1);
       return true;
-    case 3:
+    case MonitorThenMore:  // monitor_list -> monitor monitor_list
       part(1).entries->next = part(2).entries;
       built.entries = part(1).entries;
       return true;
-    case 4: case 5:
+    case MonitorOfHstack:  // monitor -> MONITOR NUMBER hstack
+    case MonitorOfVstack:  // monitor -> MONITOR NUMBER vstack
       built.entries = new (std::nothrow) MonitorEntry{part(3).node, part(2).number, nullptr};
       return built.entries != nullptr;
-    case 6:
+    case LastItem:  // item_list -> item
       built.list = new (std::nothrow) NodeList{part(1).node, nullptr};
       return built.list != nullptr;
-    case 7:
+    case ItemThenMore:  // item_list -> item item_list
       built.list = new (std::nothrow) NodeList{part(1).node, part(2).list};
       return built.list != nullptr;
-    case 11: built.node = newNode(Window, 0, part(2).number, nullptr); break;
-    case 12: built.node = newNode(Window, 1, part(2).number, nullptr); break;
-    case 13: built.node = newNode(Window, 0, 1, nullptr); break;
-    case 14: built.node = newNode(HStack, 0, 1, part(3).list); break;
-    case 15: built.node = newNode(HStack, 0, part(2).number, part(4).list); break;
-    case 16: built.node = newNode(HStack, 1, part(2).number, part(4).list); break;
-    case 17: built.node = newNode(VStack, 0, 1, part(3).list); break;
-    case 18: built.node = newNode(VStack, 0, part(2).number, part(4).list); break;
-    case 19: built.node = newNode(VStack, 1, part(2).number, part(4).list); break;
+    case WindowWithWeight:  // window -> WINDOW NUMBER
+      return newNode(built, Window, 0, part(2).number, nullptr);
+    case WindowWithPixels:  // window -> WINDOW FIXED_NUMBER
+      return newNode(built, Window, 1, part(2).number, nullptr);
+    case PlainWindow:  // window -> WINDOW
+      return newNode(built, Window, 0, 1, nullptr);
+    case PlainHstack:  // hstack -> HSTACK LPAREN item_list RPAREN
+    case PlainVstack:  // vstack -> VSTACK LPAREN item_list RPAREN
+      return newNode(built, stackKind(rule), 0, 1, part(3).list);
+    case HstackWithWeight:  // hstack -> HSTACK NUMBER LPAREN item_list RPAREN
+    case VstackWithWeight:  // vstack -> VSTACK NUMBER LPAREN item_list RPAREN
+      return newNode(built, stackKind(rule), 0, part(2).number, part(4).list);
+    case HstackWithPixels:  // hstack -> HSTACK FIXED_NUMBER LPAREN item_list RPAREN
+    case VstackWithPixels:  // vstack -> VSTACK FIXED_NUMBER LPAREN item_list RPAREN
+      return newNode(built, stackKind(rule), 1, part(2).number, part(4).list);
+    case NoRule:
+    case ruleCount:
+      break;
   }
-  return built.node != nullptr;
+  return false;
 }
 
 // Releases the records that the entries of a stopped parse still hold; a
@@ -252,7 +348,6 @@ void releaseStack(ParseStack& stack) {
 
 std::int32_t stop(ParseStack& stack, ParseResult result) {
   releaseStack(stack);
-  reportParseError(result == ParseSyntaxError ? "syntax error" : "memory exhausted");
   return result;
 }
 
@@ -262,38 +357,48 @@ std::int32_t processToken(void*) { return nextToken(); }
 
 void reportParseError(const char* message) { std::printf("YYE: %s\n", message); }
 
+const char* parseErrorMessage(std::int32_t result) {
+  switch (result) {
+    case ParseSyntaxError: return "syntax error";
+    case ParseMemoryExhausted: return "memory exhausted";
+    default: return nullptr;
+  }
+}
+
 std::int32_t parseTokens(TokenSource source, void* context) {
   ParseStack stack;
-  stack.push({0, {0}});
+  stack.push({Start, {0}});
   bool haveLookahead = false;
   Terminal lookahead = tEnd;
   for (;;) {
-    const State& state = states[stack.top().state];
-    if (needsLookahead(state) && !haveLookahead) {
-      lookahead = terminalOf(source(context));
-      haveLookahead = true;
-    }
-    if (needsLookahead(state)) {
-      if (stack.top().state == acceptState) {
-        if (lookahead == tEnd) return ParseAccepted;
-        return stop(stack, ParseSyntaxError);
+    const StateId current = stack.top().state;
+    const State& state = states[current];
+    if (needsLookahead(current)) {
+      if (!haveLookahead) {
+        lookahead = terminalOf(source(context));
+        haveLookahead = true;
       }
-      if (std::int8_t to = shiftOn(state, lookahead)) {
+      if (current == Accept) return lookahead == tEnd ? ParseAccepted : stop(stack, ParseSyntaxError);
+      if (StateId to = shiftOn(state, lookahead); to != Start) {
         haveLookahead = false;
         StackEntry shifted{to, {0}};
         if (lookahead == tNumber || lookahead == tFixed) shifted.number = tokenValue;
         if (!stack.push(shifted)) return stop(stack, ParseMemoryExhausted);
         continue;
       }
-      if (state.reduce == 0) return stop(stack, ParseSyntaxError);
+      if (state.reduce == NoRule) return stop(stack, ParseSyntaxError);
     }
-    int rule = state.reduce;
-    StackEntry built{0, {0}};
-    if (!buildValue(rule, stack, built)) return stop(stack, ParseMemoryExhausted);
+    const Rule rule = state.reduce;
+    StackEntry built{Start, {0}};
+    if (!buildValue(rule, stack, built)) return stop(stack, ParseNoMemoryForRecord);
     stack.pop(static_cast<std::size_t>(productions[rule].length));
     built.state = gotoState(stack.top().state, productions[rule].lhs);
     stack.push(built);
   }
 }
 
-std::int32_t parseDescription() { return parseTokens(processToken, nullptr); }
+std::int32_t parseDescription() {
+  std::int32_t result = parseTokens(processToken, nullptr);
+  if (const char* message = parseErrorMessage(result)) reportParseError(message);
+  return result;
+}

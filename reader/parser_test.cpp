@@ -2,40 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "reader/layout_tree.h"
 #include "reader/scan_helpers.h"
+#include "reader/scanner.h"
 
 namespace {
 
-// Parses text and returns the result with what the parser wrote on standard output.
-struct Parsed {
-  std::int32_t result;
-  std::string output;
-};
-
 class Parser : public ::testing::Test {
  protected:
-  void TearDown() override { freeDescription(descriptionRoot); }
-  Parsed parse(const std::string& text) {
-    freeDescription(descriptionRoot);
-    ::testing::internal::CaptureStdout();
-    std::int32_t result = parseText(text);
-    return {result, ::testing::internal::GetCapturedStdout()};
-  }
+  void TearDown() override { releaseDescription(); }
+  std::int32_t parse(const std::string& text) { return parseText(text); }
 };
-
-const std::string syntaxError = "YYE: syntax error\n";
-const std::string memoryExhausted = "YYE: memory exhausted\n";
 
 struct ErrorCase {
   std::string input;
   bool keepsTree;  // the offending token directly follows a complete description
 };
 
-TEST_F(Parser, ReportsASyntaxErrorOnceAndLeavesTheTreeOnlyAfterACompleteDescription) {
+TEST_F(Parser, StopsAtASyntaxErrorAndLeavesTheTreeOnlyAfterACompleteDescription) {
   const ErrorCase cases[] = {
       {"", false},
       {"   # nothing but a comment\n", false},
@@ -57,23 +46,20 @@ TEST_F(Parser, ReportsASyntaxErrorOnceAndLeavesTheTreeOnlyAfterACompleteDescript
       {"MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 VSTACK ( WINDOW ) ;", true},
   };
   for (const ErrorCase& c : cases) {
-    Parsed parsed = parse(c.input);
-    EXPECT_EQ(parsed.result, ParseSyntaxError) << c.input;
-    EXPECT_EQ(parsed.output, syntaxError) << c.input;
+    EXPECT_EQ(parse(c.input), ParseSyntaxError) << c.input;
     EXPECT_EQ(descriptionRoot != nullptr, c.keepsTree) << c.input;
   }
 }
 
 TEST_F(Parser, ANulByteReadsAsTheEndOfInput) {
   using namespace std::string_literals;
-  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW ) \0 stray"s).result, ParseAccepted);
-  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW \0 )"s).result, ParseSyntaxError);
+  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW ) \0 stray"s), ParseAccepted);
+  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW \0 )"s), ParseSyntaxError);
 }
 
 TEST_F(Parser, BuildsTheTreeInInputOrder) {
   ASSERT_EQ(parse("MONITOR 2 VSTACK ( WINDOW ) MONITOR 1 HSTACK 7! ( WINDOW 3! vstack 4 ( window 0 ) ) "
-                  "MONITOR 2 HSTACK ( WINDOW )")
-                .result,
+                  "MONITOR 2 HSTACK ( WINDOW )"),
             ParseAccepted);
   const MonitorEntry* first = descriptionRoot;
   ASSERT_NE(first, nullptr);
@@ -138,29 +124,36 @@ TEST_F(Parser, AcceptsTheDeepestDescriptionsAndRefusesOneLevelMore) {
       {"nested stacks", nested(4997), nested(4998)},
   };
   for (const DepthCase& c : cases) {
-    Parsed accepted = parse(c.deepest);
-    EXPECT_EQ(accepted.result, ParseAccepted) << c.family;
-    EXPECT_EQ(accepted.output, "") << c.family;
+    EXPECT_EQ(parse(c.deepest), ParseAccepted) << c.family;
     EXPECT_NE(descriptionRoot, nullptr);
-    Parsed refused = parse(c.tooDeep);
-    EXPECT_EQ(refused.result, ParseMemoryExhausted) << c.family;
-    EXPECT_EQ(refused.output, memoryExhausted) << c.family;
+    EXPECT_EQ(parse(c.tooDeep), ParseMemoryExhausted) << c.family;
     EXPECT_EQ(descriptionRoot, nullptr) << c.family;
   }
 }
 
 TEST_F(Parser, AStrayCharacterAtTheDepthLimitIsASyntaxError) {
-  Parsed parsed = parse(windows(9994) + " ; )");
-  EXPECT_EQ(parsed.result, ParseSyntaxError);
-  EXPECT_EQ(parsed.output, syntaxError);
+  EXPECT_EQ(parse(windows(9994) + " ; )"), ParseSyntaxError);
+}
+
+TEST_F(Parser, TheProcessParseReportsItsOutcomeOnceOnStandardOutput) {
+  // The process scanner binds to its input at its first call, once per process.
+  scannerInput = new TextInput(std::make_unique<MemorySource>("MONITOR 1 HSTACK ( )"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(parseDescription(), ParseSyntaxError);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "YYE: syntax error\n");
+  EXPECT_STREQ(parseErrorMessage(ParseMemoryExhausted), "memory exhausted");
+  EXPECT_EQ(parseErrorMessage(ParseAccepted), nullptr);
+  EXPECT_EQ(parseErrorMessage(ParseNoMemoryForRecord), nullptr);
 }
 
 // Counts the tokens the parser asks for, so the tests see it never reads beyond need.
 struct CountingSource {
   std::vector<std::int32_t> codes;
-  std::size_t taken = 0;
+  std::size_t taken = 0;  // tokens of codes handed out
+  std::size_t asked = 0;  // calls, the end of input included
   static std::int32_t next(void* self) {
     auto* source = static_cast<CountingSource*>(self);
+    ++source->asked;
     return source->taken < source->codes.size() ? source->codes[source->taken++] : 0;
   }
 };
@@ -169,15 +162,112 @@ TEST_F(Parser, AsksForNoTokenItsNextStepDoesNotNeed) {
   // After a closing parenthesis the stack is complete without another token;
   // the parser stops at a syntax error before asking past the offending token.
   CountingSource source{{MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, NUMBER, ',', RPAREN, RPAREN}};
-  ::testing::internal::CaptureStdout();
   EXPECT_EQ(parseTokens(CountingSource::next, &source), ParseSyntaxError);
-  ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(source.taken, 7u);
 
   CountingSource negative{{MONITOR, NUMBER, VSTACK, LPAREN, WINDOW, RPAREN, -5, MONITOR}};
-  descriptionRoot = nullptr;
   EXPECT_EQ(parseTokens(CountingSource::next, &negative), ParseAccepted);
   EXPECT_EQ(negative.taken, 7u);  // a negative code is the end of input
+}
+
+// The language written as recursive descent, one function per rule, to check
+// the table against: where the first token that cannot continue stands, and
+// whether a complete description comes before it.
+class Grammar {
+ public:
+  explicit Grammar(const std::vector<std::int32_t>& codes) : codes_(codes) {}
+  struct Verdict {
+    bool accepted;
+    std::size_t errorAt;  // index of the offending token; codes.size() for the end
+    bool keepsTree;
+  };
+  Verdict check() {
+    // description -> monitor+ END
+    do {
+      if (!monitor()) return {false, at_, false};
+    } while (peek() == MONITOR);
+    if (peek() == 0) return {true, 0, false};
+    return {false, at_, true};
+  }
+
+ private:
+  std::int32_t peek() const { return at_ < codes_.size() ? codes_[at_] : 0; }
+  bool take(std::int32_t code) {
+    if (peek() != code) return false;
+    ++at_;
+    return true;
+  }
+  bool takeNumber() { return take(NUMBER) || take(FIXED_NUMBER); }
+  // monitor -> MONITOR NUMBER stack
+  bool monitor() { return take(MONITOR) && take(NUMBER) && stack(); }
+  // stack -> (HSTACK | VSTACK) [NUMBER | FIXED_NUMBER] LPAREN item+ RPAREN
+  bool stack() {
+    if (!take(HSTACK) && !take(VSTACK)) return false;
+    takeNumber();
+    if (!take(LPAREN)) return false;
+    do {
+      if (!item()) return false;
+    } while (peek() == WINDOW || peek() == HSTACK || peek() == VSTACK);
+    return take(RPAREN);
+  }
+  // item -> WINDOW [NUMBER | FIXED_NUMBER] | stack
+  bool item() {
+    if (take(WINDOW)) {
+      takeNumber();
+      return true;
+    }
+    return stack();
+  }
+  const std::vector<std::int32_t>& codes_;
+  std::size_t at_ = 0;
+};
+
+// A random description of the language, a few levels deep.
+void appendStack(std::vector<std::int32_t>& codes, std::mt19937& random, int depth) {
+  codes.push_back(random() % 2 ? HSTACK : VSTACK);
+  if (int n = random() % 3) codes.push_back(n == 1 ? NUMBER : FIXED_NUMBER);
+  codes.push_back(LPAREN);
+  for (int items = 1 + random() % 3; items > 0; --items) {
+    if (depth > 0 && random() % 3 == 0) {
+      appendStack(codes, random, depth - 1);
+    } else {
+      codes.push_back(WINDOW);
+      if (int n = random() % 3) codes.push_back(n == 1 ? NUMBER : FIXED_NUMBER);
+    }
+  }
+  codes.push_back(RPAREN);
+}
+
+TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
+  const std::int32_t alphabet[] = {MONITOR, WINDOW, HSTACK, VSTACK, LPAREN, RPAREN, NUMBER, FIXED_NUMBER, ',', 0};
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::int32_t> codes;
+    for (int monitors = 1 + random() % 2; monitors > 0; --monitors) {
+      codes.insert(codes.end(), {MONITOR, NUMBER});
+      appendStack(codes, random, 2);
+    }
+    for (int edits = random() % 4; edits > 0; --edits) {
+      std::size_t place = random() % (codes.size() + 1);
+      std::int32_t token = alphabet[random() % std::size(alphabet)];
+      switch (random() % 3) {
+        case 0: codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(place), token); break;
+        case 1: if (place < codes.size()) codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(place)); break;
+        default: if (place < codes.size()) codes[place] = token; break;
+      }
+    }
+    // A code of 0 inside the list ends the input there, for both.
+    codes.erase(std::find(codes.begin(), codes.end(), 0), codes.end());
+    const Grammar::Verdict expected = Grammar(codes).check();
+    releaseDescription();
+    CountingSource source{codes};
+    const std::int32_t result = parseTokens(CountingSource::next, &source);
+    ASSERT_EQ(result, expected.accepted ? ParseAccepted : ParseSyntaxError) << ::testing::PrintToString(codes);
+    // The parser asks for every token up to the offending one, the end included.
+    ASSERT_EQ(source.asked, expected.accepted ? codes.size() + 1 : expected.errorAt + 1)
+        << ::testing::PrintToString(codes);
+    ASSERT_EQ(descriptionRoot != nullptr, expected.accepted || expected.keepsTree) << ::testing::PrintToString(codes);
+  }
 }
 
 }  // namespace

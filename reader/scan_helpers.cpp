@@ -1,44 +1,27 @@
 #include "reader/scan_helpers.h"
 
-#include <memory>
-
 #include "reader/layout_tree.h"
-#include "reader/parser.h"
-
-namespace {
-
-struct ScanStopped {
-  std::string message;
-};
-
-[[noreturn]] void throwFatal(const char* message) { throw ScanStopped{message}; }
-
-std::int32_t scanFromBuffer(void* buffer) { return scanToken(*static_cast<ScanBuffer*>(buffer)); }
-
-}  // namespace
+#include "reader/text_reader.h"
 
 ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes, bool failAtEnd) {
-  TextInput input(std::make_unique<MemorySource>(text, std::move(readSizes), failAtEnd));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
-  buffer->fatal = throwFatal;
+  TextReader reader(text, {std::move(readSizes), failAtEnd});
   ScanOutcome outcome;
   tokenValue = -1;
-  try {
-    for (;;) {
-      std::int32_t code = scanToken(*buffer);
-      outcome.tokens.push_back({code, tokenValue});
-      if (code == 0 && buffer->held == 0) break;  // the end of input, not a NUL byte
+  for (;;) {
+    std::int32_t code = reader.nextToken();
+    if (reader.failure() != nullptr) {
+      outcome.fatal = reader.failure();
+      break;
     }
-  } catch (const ScanStopped& stopped) {
-    outcome.fatal = stopped.message;
+    outcome.tokens.push_back({code, tokenValue});
+    if (reader.lastToken().atEnd) break;
   }
-  outcome.finalCapacity = buffer->capacity;
+  outcome.finalCapacity = reader.bufferCapacity();
   return outcome;
 }
 
 std::int32_t parseText(const std::string& text) {
-  TextInput input(std::make_unique<MemorySource>(text));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
-  descriptionRoot = nullptr;
-  return parseTokens(scanFromBuffer, buffer.get());
+  releaseDescription();
+  TextReader reader(text);
+  return reader.parse();
 }

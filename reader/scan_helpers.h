@@ -6,7 +6,7 @@
 
 #include "reader/scanner.h"
 
-// Helpers for the reader's tests: scanning and parsing text held in memory.
+// Helpers for the reader's tests and fuzz targets, on top of TextReader.
 
 struct ScannedToken {
   std::int32_t code;
@@ -25,5 +25,5 @@ struct ScanOutcome {
 
 ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false);
 
-// Parses text, read whole, with a scanner of its own; descriptionRoot is cleared first.
+// Parses text, read whole; the tree left by an earlier parse is released first.
 std::int32_t parseText(const std::string& text);

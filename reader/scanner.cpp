@@ -41,30 +41,36 @@ void resetBuffer(ScanBuffer& buffer, TextInput* stream) {
 
 namespace {
 
-enum class Refill { More, NoMore, EndOfInput };
+enum class Refill { More, NoMore, EndOfInput, Failed };
 
-void growStorage(ScanBuffer& b) {
+constexpr const char* bufferOverflow = "fatal error - scanner input buffer overflow";
+constexpr const char* inputFailed = "input in flex scanner failed";
+
+bool growStorage(ScanBuffer& b) {
   std::int64_t grown = std::int64_t{b.capacity} * 2;
   if (grown > INT32_MAX - 2) grown = std::int64_t{b.capacity} + b.capacity / 8;
-  if (grown > INT32_MAX - 2) b.fatal("fatal error - scanner input buffer overflow");
-  void* storage = std::realloc(b.storage, static_cast<std::size_t>(grown) + 2);
-  if (storage == nullptr) b.fatal("fatal error - scanner input buffer overflow");
+  void* storage = grown > INT32_MAX - 2 ? nullptr : std::realloc(b.storage, static_cast<std::size_t>(grown) + 2);
+  if (storage == nullptr) {
+    b.failure = bufferOverflow;
+    return false;
+  }
   b.storage = static_cast<unsigned char*>(storage);
   b.capacity = static_cast<std::int32_t>(grown);
+  return true;
 }
 
 // Reads up to limit bytes after the held ones: a line at a time from a terminal.
 std::int32_t readInput(ScanBuffer& b, unsigned char* dest, std::int32_t limit) {
   if (!b.interactive) {
     std::int32_t n = static_cast<std::int32_t>(b.stream->readBlock(dest, static_cast<std::size_t>(limit)));
-    if (n == 0 && b.stream->failed()) b.fatal("input in flex scanner failed");
+    if (n == 0 && b.stream->failed()) b.failure = inputFailed;
     return n;
   }
   std::int32_t n = 0;
   while (n < limit) {
     int c = b.stream->readByte();
     if (c < 0) {
-      if (b.stream->failed()) b.fatal("input in flex scanner failed");
+      if (b.stream->failed()) b.failure = inputFailed;
       break;
     }
     dest[n++] = static_cast<unsigned char>(c);
@@ -76,6 +82,7 @@ std::int32_t readInput(ScanBuffer& b, unsigned char* dest, std::int32_t limit) {
 // Called when matching meets the end marker: keeps the unfinished token, from
 // position on, at the front of storage and reads more after it.
 Refill refillBuffer(ScanBuffer& b) {
+  if (b.failure != nullptr) return Refill::Failed;
   std::int32_t moved = b.held - b.position;
   std::memmove(b.storage, b.storage + b.position, static_cast<std::size_t>(moved));
   b.discarded += b.position;
@@ -83,9 +90,12 @@ Refill refillBuffer(ScanBuffer& b) {
   b.tokenStart = 0;
   std::int32_t delivered = 0;
   if (!b.endPending) {
-    while (b.capacity - moved - 1 <= 0) growStorage(b);
+    while (b.capacity - moved - 1 <= 0) {
+      if (!growStorage(b)) return Refill::Failed;
+    }
     std::int32_t room = b.capacity - moved - 1;
     delivered = readInput(b, b.storage + moved, room < ScanBuffer::readLimit ? room : ScanBuffer::readLimit);
+    if (b.failure != nullptr) return Refill::Failed;
   }
   if (delivered == 0 && moved == 0) {
     resetBuffer(b, b.stream);
@@ -177,14 +187,13 @@ void skipBlanks(ScanBuffer& b) {
   b.position += length;
 }
 
-}  // namespace
-
-std::int32_t scanToken(ScanBuffer& b) {
+std::int32_t matchToken(ScanBuffer& b) {
   for (;;) {
     b.tokenStart = b.position;
     int c = b.storage[b.position];
     if (c == 0 && b.position == b.held) {
-      if (refillBuffer(b) == Refill::EndOfInput) return 0;
+      Refill refill = refillBuffer(b);
+      if (refill == Refill::EndOfInput || refill == Refill::Failed) return 0;
       continue;
     }
     switch (c) {
@@ -215,8 +224,14 @@ std::int32_t scanToken(ScanBuffer& b) {
   }
 }
 
-namespace {
 ScanBuffer* processBuffer = nullptr;
+
+}  // namespace
+
+std::int32_t scanToken(ScanBuffer& b) {
+  // A token that a failed read broke off is no token: the input ends there.
+  std::int32_t code = matchToken(b);
+  return b.failure != nullptr ? 0 : code;
 }
 
 std::int32_t nextToken() {
@@ -226,5 +241,7 @@ std::int32_t nextToken() {
     processBuffer = createScanBuffer(scannerInput).release();
     if (processBuffer == nullptr) scannerFatal("out of dynamic memory in yy_create_buffer()");
   }
-  return scanToken(*processBuffer);
+  std::int32_t code = scanToken(*processBuffer);
+  if (processBuffer->failure != nullptr) scannerFatal(processBuffer->failure);
+  return code;
 }

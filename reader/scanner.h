@@ -39,16 +39,19 @@ struct ScanBuffer {
   std::int32_t position = 0; // where the next token begins
   std::int32_t tokenStart = 0;   // where the token returned last began
   std::int64_t discarded = 0;    // input bytes moved out of storage so far
-  // Reports a failure that ends scanning; it must not return.
-  void (*fatal)(const char* message) = scannerFatal;
+  // Set when reading cannot go on: the fatal message. Scanning then returns
+  // nothing but the end of input; the process scanner ends the run with it.
+  const char* failure = nullptr;
 
   ScanBuffer() = default;
   ScanBuffer(const ScanBuffer&) = delete;
   ScanBuffer& operator=(const ScanBuffer&) = delete;
   ~ScanBuffer();
 
-  // Offset in the input text of the token returned last.
+  // Offset in the input text (as text mode delivers it) of the token returned last.
   std::int64_t tokenOffset() const { return discarded + tokenStart; }
+  // How many bytes of the input text the token returned last took.
+  std::int32_t tokenLength() const { return position - tokenStart; }
 };
 
 // A buffer for stream with the initial capacity; null when it cannot be allocated.
@@ -58,6 +61,7 @@ std::unique_ptr<ScanBuffer> createScanBuffer(TextInput* stream);
 void resetBuffer(ScanBuffer& buffer, TextInput* stream);
 
 // Scans the next token from the buffer and returns its code, setting tokenValue.
+// After a failure (buffer.failure set) it returns 0 and reads nothing more.
 std::int32_t scanToken(ScanBuffer& buffer);
 
 // The scanner of the process: scanToken over a buffer created at the first call.

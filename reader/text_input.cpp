@@ -96,3 +96,12 @@ TextInput* openTextInput(const char* path) {
 TextInput* standardTextInput() { return new TextInput(std::make_unique<DescriptorSource>(STDIN_FILENO, true)); }
 
 void closeTextInput(TextInput* input) { delete input; }
+
+std::string textModeText(std::string_view bytes) {
+  TextInput input(std::make_unique<MemorySource>(bytes));
+  std::string text;
+  text.reserve(bytes.size());
+  unsigned char block[8192];
+  while (std::size_t n = input.readBlock(block, sizeof block)) text.append(reinterpret_cast<const char*>(block), n);
+  return text;
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where raw input bytes come from: a file descriptor, or memory in tests.
@@ -27,18 +28,18 @@ class DescriptorSource : public ByteSource {
   bool owned_;
 };
 
-// Delivers bytes held in memory in reads of the given sizes, taken in turn and
-// repeated; with no sizes, everything in one read. With failAtEnd the source
-// reports a read failure where it would report the end.
+// Delivers bytes held in memory, which must outlive it, in reads of the given
+// sizes, taken in turn and repeated; with no sizes, as much as each read asks.
+// With failAtEnd the source reports a read failure where it would report the end.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string bytes, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false)
-      : bytes_(std::move(bytes)), readSizes_(std::move(readSizes)), failAtEnd_(failAtEnd) {}
+  explicit MemorySource(std::string_view bytes, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false)
+      : bytes_(bytes), readSizes_(std::move(readSizes)), failAtEnd_(failAtEnd) {}
   long read(unsigned char* dest, std::size_t size) override;
   bool isTerminal() const override { return false; }
 
  private:
-  std::string bytes_;
+  std::string_view bytes_;
   std::vector<std::size_t> readSizes_;
   bool failAtEnd_;
   std::size_t offset_ = 0;
@@ -80,3 +81,6 @@ TextInput* openTextInput(const char* path);
 // The standard input, read in text mode.
 TextInput* standardTextInput();
 void closeTextInput(TextInput* input);
+
+// The bytes as text mode delivers them: CR LF as LF, cut at the first byte 26.
+std::string textModeText(std::string_view bytes);
