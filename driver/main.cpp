@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "layout/stack_division.h"
+#include "layout/description_layout.h"
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
@@ -16,23 +16,6 @@ void openInput(const char* path) { scannerInput = openTextInput(path); }
 
 void closeInput() { closeTextInput(scannerInput); }
 
-// Divides every monitor in chain order; reports the first that cannot be divided.
-bool layoutDescription() {
-  for (const MonitorEntry* entry = descriptionRoot; entry != nullptr; entry = entry->next) {
-    switch (layoutMonitor(*entry)) {
-      case LayoutStatus::Done:
-        break;
-      case LayoutStatus::TooFine:
-        std::fprintf(stderr, "Tessary: monitor %d is divided too finely for exact 32-bit fractions\n", entry->monitor);
-        return false;
-      case LayoutStatus::OutOfMemory:
-        std::fprintf(stderr, "Tessary: out of memory while dividing monitor %d\n", entry->monitor);
-        return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,12 +24,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   openInput(argv[1]);
-  bool accepted = parseDescription() == ParseAccepted;
+  const std::int32_t parsed = parseDescription();
+  if (parsed == ParseNoMemoryForRecord) {
+    // Unlike a full parse stack, this says nothing about the description:
+    // the grid file the user has is kept.
+    std::fputs("Tessary: out of memory while reading the description\n", stderr);
+    return 1;
+  }
   // A refused description still gets its grid file, with zero groups; a layout
   // that cannot be divided exactly leaves the grid file as it was.
-  bool divided = !accepted || layoutDescription();
+  DescriptionLayout layout;
+  if (parsed == ParseAccepted) layout = layoutDescription(descriptionRoot);
+  if (layout.status != LayoutStatus::Done) {
+    std::fprintf(stderr, "Tessary: %s\n", layoutFailureText(layout).c_str());
+  }
   closeInput();
-  bool written = divided && writeGridFile(argv[2]);
+  bool written = layout.status == LayoutStatus::Done && writeGridFile(argv[2]);
   freeDescription(descriptionRoot);
   return written ? 0 : 1;
 }

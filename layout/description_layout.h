@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "layout/stack_division.h"
+#include "reader/layout_tree.h"
+
+// How dividing a whole description went: Done, or why it stopped and at which
+// monitor clause.
+struct DescriptionLayout {
+  LayoutStatus status = LayoutStatus::Done;
+  std::int32_t monitor = 0;  // the monitor that could not be divided
+};
+
+// Divides every monitor of the chain, in chain order, into PlacementList;
+// stops at the first that cannot be divided.
+DescriptionLayout layoutDescription(const MonitorEntry* first);
+
+// What went wrong, in the words both programs use after their name:
+// "monitor 3 is divided too finely for exact 32-bit fractions".
+std::string layoutFailureText(const DescriptionLayout& layout);
