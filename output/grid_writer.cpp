@@ -3,29 +3,22 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "output/file_replacement.h"
 
-namespace {
-
-constexpr std::size_t keySize = 18;
-constexpr std::string_view triggerAndGridKeys[8] = {
-    "  TriggerTop    = ", "  TriggerRight  = ", "  TriggerBottom = ", "  TriggerLeft   = ",
-    "  GridTop       = ", "  GridRight     = ", "  GridBottom    = ", "  GridLeft      = ",
-};
-
-// "[Monitor%d" for the monitor of the last call: consecutive groups nearly
-// always share their monitor, so its number is formatted once, not per edge.
-const PaddedText& monitorPrefix(std::int32_t monitor) {
-  static std::int32_t formatted = 0;
-  static PaddedText prefix{"[Monitor0", 9};
-  if (monitor != formatted) {
-    char* end = std::to_chars(prefix.text + 8, prefix.text + PaddedText::paddedSize, monitor).ptr;
-    prefix.size = static_cast<std::size_t>(end - prefix.text);
-    formatted = monitor;
+const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
+  if (monitor != monitor_) {
+    char* digits = text_.text + placeholderOpening.size();
+    char* end = std::to_chars(digits, text_.text + PaddedText::paddedSize, monitor).ptr;
+    text_.size = static_cast<std::size_t>(end - text_.text);
+    monitor_ = monitor;
   }
-  return prefix;
+  return text_;
 }
+
+namespace {
 
 void appendPlaceholder(EdgeText& text, const PaddedText& prefix, const PaddedText& ending) {
   text.append(prefix);
@@ -39,15 +32,26 @@ char* put(char* out, std::string_view text) {
 
 char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + 24, value).ptr; }
 
-// A group section at its longest: the number line, eight keys with their
-// expressions, and the closing empty line.
-constexpr std::size_t longestGroup = 1 + 20 + 3 + 8 * (keySize + EdgeText::capacity) + 2;
+// A group section at its longest, as it is formed: "[", the widest group
+// number, "]" and its line end, eight keys each followed by a whole edge
+// block, and the closing line end.
+constexpr std::size_t widestGroupNumber = 20;
+constexpr std::size_t longestGroup = 1 + widestGroupNumber + 1 + TextOutput::lineEnd.size() +
+                                     edgeKeyCount * (edgeKeyTextSize + EdgeText::capacity) +
+                                     TextOutput::lineEnd.size();
+static_assert(std::numeric_limits<std::size_t>::digits10 + 1 <= widestGroupNumber);
+static_assert(longestGroup <= TextOutput::bufferSize);
 
 }  // namespace
 
 void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis) {
-  const PaddedText& prefix = monitorPrefix(monitor);
+  MonitorPrefix prefix;
+  writeEdgeExpression(stream, prefix.of(monitor), sn, sd, pn, pd, axis);
+}
+
+void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn, std::int32_t sd, std::int32_t pn,
+                         std::int32_t pd, const AxisPlaceholders& axis) {
   if (sn == 0) {
     appendPlaceholder(stream, prefix, axis.start);
   } else if (sn == 1 && sd == 1) {
@@ -89,8 +93,8 @@ struct EdgeSlot {
   EdgeText text;
 };
 
-const EdgeText& edgeText(EdgeSlot& slot, std::int32_t monitor, const Measure& start, const Measure& extent,
-                         bool sum, const AxisPlaceholders& axis) {
+const EdgeText& edgeText(EdgeSlot& slot, MonitorPrefix& prefix, std::int32_t monitor, const Measure& start,
+                         const Measure& extent, bool sum, const AxisPlaceholders& axis) {
   if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent) return slot.text;
   Fraction share = start.share;
   Fraction pixels = start.pixels;
@@ -99,7 +103,7 @@ const EdgeText& edgeText(EdgeSlot& slot, std::int32_t monitor, const Measure& st
     pixels = addFractions(start.pixels, extent.pixels);
   }
   slot.text.clear();
-  writeEdgeExpression(slot.text, monitor, share.num, share.den, pixels.num, pixels.den, axis);
+  writeEdgeExpression(slot.text, prefix.of(monitor), share.num, share.den, pixels.num, pixels.den, axis);
   slot.formed = true;
   slot.monitor = monitor;
   slot.start = start;
@@ -110,19 +114,20 @@ const EdgeText& edgeText(EdgeSlot& slot, std::int32_t monitor, const Measure& st
 }  // namespace
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
-  out.write("[Groups]\n\n  NumberOfGroups = ");
+  out.write(headerBeforeCount);
   char* end = putNumber(out.reserve(24), placements.size());
   out.commit(end);
   out.write("\n\n");
   std::size_t group = 0;
   EdgeSlot slots[4];  // top, right, bottom, left: the order of the keys
+  MonitorPrefix prefix;
   const Measure none{};
   placements.forEach([&](const WindowPlacement& p) {
     const EdgeText* edges[4] = {
-        &edgeText(slots[0], p.monitor, p.top, none, false, verticalPlaceholders),
-        &edgeText(slots[1], p.monitor, p.left, p.width, true, horizontalPlaceholders),
-        &edgeText(slots[2], p.monitor, p.top, p.height, true, verticalPlaceholders),
-        &edgeText(slots[3], p.monitor, p.left, none, false, horizontalPlaceholders),
+        &edgeText(slots[0], prefix, p.monitor, p.top, none, false, verticalPlaceholders),
+        &edgeText(slots[1], prefix, p.monitor, p.left, p.width, true, horizontalPlaceholders),
+        &edgeText(slots[2], prefix, p.monitor, p.top, p.height, true, verticalPlaceholders),
+        &edgeText(slots[3], prefix, p.monitor, p.left, none, false, horizontalPlaceholders),
     };
     char* text = out.reserve(longestGroup);
     *text++ = '[';
@@ -130,9 +135,9 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
     *text++ = ']';
     text = put(text, TextOutput::lineEnd);
     // Fixed-size copies: the room reserved for the group covers every block whole.
-    for (int key = 0; key < 8; ++key) {
-      std::memcpy(text, triggerAndGridKeys[key].data(), keySize);
-      text += keySize;
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      std::memcpy(text, edgeKeyTexts[key].data(), edgeKeyTextSize);
+      text += edgeKeyTextSize;
       const EdgeText& edge = *edges[key % 4];
       std::memcpy(text, edge.block(), EdgeText::capacity);
       text += edge.view().size();
