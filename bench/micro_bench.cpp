@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "layout/description_layout.h"
 #include "layout/placement_list.h"
-#include "layout/stack_division.h"
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scan_helpers.h"
-#include "reader/scanner.h"
+#include "reader/text_reader.h"
 
 namespace {
 
@@ -37,10 +37,9 @@ std::string layoutText(int monitors) {
 }
 
 std::size_t scanTokens(const std::string& text) {
-  TextInput input(std::make_unique<MemorySource>(text));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
+  TextReader reader(text);
   std::size_t tokens = 0;
-  while (scanToken(*buffer) != 0) ++tokens;
+  while (reader.nextToken() != 0) ++tokens;
   return tokens;
 }
 
@@ -82,14 +81,12 @@ struct TokenReplay {
 void ParseTokens(benchmark::State& state) {
   const std::string text = layoutText(8);
   std::vector<Token> tokens;
-  TextInput input(std::make_unique<MemorySource>(text));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
-  while (std::int32_t code = scanToken(*buffer)) tokens.push_back({code, tokenValue});
+  TextReader reader(text);
+  while (std::int32_t code = reader.nextToken()) tokens.push_back({code, tokenValue});
   for (auto _ : state) {
-    descriptionRoot = nullptr;
     TokenReplay replay{&tokens};
     if (parseTokens(TokenReplay::take, &replay) != ParseAccepted) state.SkipWithError("not accepted");
-    freeDescription(descriptionRoot);
+    releaseDescription();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens.size()));
 }
@@ -97,7 +94,7 @@ BENCHMARK(ParseTokens);
 
 std::size_t divide() {
   PlacementList.clear();
-  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) layoutMonitor(*e);
+  layoutDescription(descriptionRoot);
   return PlacementList.size();
 }
 
@@ -106,7 +103,7 @@ void DivideStacks(benchmark::State& state) {
   std::size_t windows = 0;
   for (auto _ : state) benchmark::DoNotOptimize(windows = divide());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * windows));
-  freeDescription(descriptionRoot);
+  releaseDescription();
   PlacementList.clear();
 }
 BENCHMARK(DivideStacks);
@@ -122,7 +119,7 @@ void WriteGrid(benchmark::State& state) {
     out.finish();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  freeDescription(descriptionRoot);
+  releaseDescription();
   PlacementList.clear();
 }
 BENCHMARK(WriteGrid);

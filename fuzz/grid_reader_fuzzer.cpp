@@ -8,6 +8,7 @@
 #include <string>
 
 #include "preview/grid_reader.h"
+#include "preview/monitor_geometry.h"
 #include "preview/svg_picture.h"
 
 namespace {
@@ -16,17 +17,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Monitors of different sizes, so that monitor numbers matter; all at the origin.
-Rational geometry(std::int32_t monitor, Placeholder p) {
-  const RationalInt width = 800 + (monitor & 3) * 640;
-  const RationalInt height = 600 + (monitor & 1) * 480;
-  switch (p) {
-    case Placeholder::Left: case Placeholder::Top: return Rational::of(0);
-    case Placeholder::Right: case Placeholder::Width: return Rational::of(width);
-    case Placeholder::Bottom: case Placeholder::Height: return Rational::of(height);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -37,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!error.empty() && error.find(": ") != std::string::npos);
     return 0;
   }
+  // Monitors of different sizes, so that monitor numbers matter.
+  std::map<std::int32_t, MonitorGeometry> sizes;
+  for (std::int32_t m : grid.monitors) sizes[m] = {800 + (m & 3) * 640, 600 + (m & 1) * 480, {}, {}};
+  const std::map<std::int32_t, MonitorGeometry> monitors = arrangeMonitors(grid.monitors, sizes);
+  const PlaceholderValue geometry = placeholderValues(monitors);
   std::vector<PictureGroup> groups;
   for (const GridGroup& g : grid.groups) {
     std::optional<Rational> edges[8];
@@ -47,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (edges[key]) check(edges[key]->den > 0);
     }
     if (!edges[GridTop] || !edges[GridRight] || !edges[GridBottom] || !edges[GridLeft]) continue;
-    PictureRect area{*edges[GridLeft], *edges[GridTop], *edges[GridRight] - *edges[GridLeft],
+    PixelRect area{*edges[GridLeft], *edges[GridTop], *edges[GridRight] - *edges[GridLeft],
                      *edges[GridBottom] - *edges[GridTop]};
     groups.push_back({g.number, area, area});
   }
-  std::vector<PictureMonitor> monitors;
-  for (std::int32_t m : grid.monitors) monitors.push_back({m, 0, 0, 800, 600});
-  std::string svg = svgPicture(monitors, groups);
+  std::vector<PictureMonitor> pictureMonitors;
+  for (const auto& [m, g] : monitors) pictureMonitors.push_back({m, *g.x, *g.y, g.width, g.height});
+  std::string svg = svgPicture(pictureMonitors, groups);
   check(svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
   return 0;
 }

@@ -128,12 +128,6 @@ void checkGridText(const std::string& text, std::size_t groups) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The parser's messages would drown the fuzzer's own.
-  check(std::freopen("/dev/null", "w", stdout) != nullptr);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PlacementList.clear();
   const std::int32_t result = parseText(std::string(reinterpret_cast<const char*>(data), size));
@@ -181,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(out.finish() == 0);
     checkGridText(text, PlacementList.size());
   }
-  freeDescription(descriptionRoot);
-  descriptionRoot = nullptr;
+  releaseDescription();
   return 0;
 }

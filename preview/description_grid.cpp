@@ -1,95 +1,49 @@
 #include "preview/description_grid.h"
 
-#include <cstdio>
-#include <memory>
-
+#include "layout/description_layout.h"
 #include "layout/placement_list.h"
-#include "layout/stack_division.h"
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/scanner.h"
+#include "reader/source_location.h"
+#include "reader/text_reader.h"
 
 namespace {
 
-// Remembers where the last token handed to the parser stood: the parser stops
-// at the first token it cannot take and asks for none after it.
-struct TrackedScanner {
-  ScanBuffer* buffer;
-  std::int64_t offset = 0;
-  std::int64_t length = 0;
-  bool atEnd = false;
-
-  static std::int32_t next(void* self) {
-    auto* s = static_cast<TrackedScanner*>(self);
-    std::int32_t code = scanToken(*s->buffer);
-    s->atEnd = code == 0 && s->buffer->held == 0;
-    s->offset = s->buffer->tokenOffset();
-    s->length = s->buffer->position - s->buffer->tokenStart;
-    return code;
-  }
-};
-
-// Bytes that a terminal would not show plainly are written as \xNN; a tab stays,
-// so that the caret line below the source line lines up with it.
-std::string shown(const std::string& token) {
-  std::string text;
-  for (unsigned char c : token) {
-    if ((c >= 0x20 && c < 0x7f) || c == '\t') {
-      text += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      text += escaped;
-    }
-  }
-  return text;
-}
-
-std::string locate(const std::string& text, const std::string& path, const TrackedScanner& at, const char* what) {
-  std::size_t offset = at.atEnd ? text.size() : static_cast<std::size_t>(at.offset);
-  std::size_t lineStart = offset == 0 ? 0 : text.rfind('\n', offset - 1);
-  lineStart = lineStart == std::string::npos || offset == 0 ? 0 : lineStart + 1;
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < lineStart; ++i) line += text[i] == '\n';
-  std::size_t lineEnd = text.find('\n', lineStart);
-  std::string source = text.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
-  std::string caret;
-  for (std::size_t i = lineStart; i < offset; ++i) caret += text[i] == '\t' ? '\t' : ' ';
-  std::string token = at.atEnd ? "end of input" : shown(text.substr(offset, static_cast<std::size_t>(at.length)));
-  return path + ":" + std::to_string(line) + ":" + std::to_string(offset - lineStart + 1) + ": " + what + " at " +
-         token + "\n" + shown(source) + "\n" + caret + "^";
-}
-
-// The description as the scanner sees it, CR LF read as LF and cut at a byte 26,
-// so that offsets of tokens point into it.
-std::string textModeText(const std::string& bytes) {
-  TextInput input(std::make_unique<MemorySource>(bytes));
-  std::string text;
-  unsigned char block[8192];
-  while (std::size_t n = input.readBlock(block, sizeof block)) text.append(reinterpret_cast<char*>(block), n);
-  return text;
+// "FILE:LINE:COLUMN: WHAT at TOKEN", then the source line and a caret.
+std::string locate(TextReader& reader, const std::string& path, const char* what) {
+  const ReadToken& at = reader.lastToken();
+  std::string_view text = reader.text();
+  SourcePosition position = locateOffset(text, static_cast<std::size_t>(at.offset));
+  std::string token = at.atEnd ? "end of input"
+                               : shownText(text.substr(static_cast<std::size_t>(at.offset),
+                                                       static_cast<std::size_t>(at.length)));
+  std::string excerpt = sourceExcerpt(text, position);
+  excerpt.pop_back();
+  return path + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + what + " at " +
+         token + "\n" + excerpt;
 }
 
 }  // namespace
 
 bool descriptionToGrid(const std::string& bytes, const std::string& path, std::string& grid, std::string& error) {
-  const std::string text = textModeText(bytes);
-  TextInput input(std::make_unique<MemorySource>(bytes));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
-  TrackedScanner scanner{buffer.get()};
-  descriptionRoot = nullptr;
-  std::int32_t result = parseTokens(TrackedScanner::next, &scanner);
+  TextReader reader(bytes);
+  releaseDescription();
+  std::int32_t result = reader.parse();
   bool done = result == ParseAccepted;
-  if (!done) {
-    error = locate(text, path, scanner, result == ParseSyntaxError ? "syntax error" : "nesting too deep");
+  if (reader.failure() != nullptr) {
+    error = reader.failure();
+    done = false;
+  } else if (!done) {
+    if (const char* message = parseErrorMessage(result)) reportParseError(message);
+    error = result == ParseNoMemoryForRecord ? "out of memory while reading the description"
+                                             : locate(reader, path, result == ParseSyntaxError ? "syntax error"
+                                                                                               : "nesting too deep");
   }
-  for (const MonitorEntry* e = descriptionRoot; done && e != nullptr; e = e->next) {
-    LayoutStatus status = layoutMonitor(*e);
-    if (status != LayoutStatus::Done) {
-      error = "monitor " + std::to_string(e->monitor) +
-              (status == LayoutStatus::TooFine ? " is divided too finely for exact 32-bit fractions"
-                                               : ": out of memory while dividing it");
+  if (done) {
+    DescriptionLayout layout = layoutDescription(descriptionRoot);
+    if (layout.status != LayoutStatus::Done) {
+      error = layoutFailureText(layout);
       done = false;
     }
   }
@@ -98,8 +52,7 @@ bool descriptionToGrid(const std::string& bytes, const std::string& path, std::s
     writeGridText(out, PlacementList);
     out.finish();
   }
-  freeDescription(descriptionRoot);
-  descriptionRoot = nullptr;
+  releaseDescription();
   PlacementList.clear();
   return done;
 }

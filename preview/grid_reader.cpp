@@ -5,18 +5,6 @@
 
 namespace {
 
-constexpr std::string_view keyNames[8] = {"TriggerTop", "TriggerRight", "TriggerBottom", "TriggerLeft",
-                                          "GridTop",    "GridRight",    "GridBottom",    "GridLeft"};
-
-struct PlaceholderName {
-  std::string_view name;
-  Placeholder placeholder;
-};
-constexpr PlaceholderName placeholderNames[] = {
-    {"Left", Placeholder::Left},     {"Top", Placeholder::Top},     {"Right", Placeholder::Right},
-    {"Bottom", Placeholder::Bottom}, {"Width", Placeholder::Width}, {"Height", Placeholder::Height},
-};
-
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -29,19 +17,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads "[Monitor<number><Name>]" at the front of text.
 bool readPlaceholder(std::string_view& text, ExpressionToken& token) {
-  constexpr std::string_view opening = "[Monitor";
-  if (text.substr(0, opening.size()) != opening) return false;
-  std::string_view rest = text.substr(opening.size());
+  if (text.substr(0, placeholderOpening.size()) != placeholderOpening) return false;
+  std::string_view rest = text.substr(placeholderOpening.size());
   std::int32_t monitor = 0;
   auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), monitor);
   if (failure != std::errc()) return false;
   rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-  for (const PlaceholderName& p : placeholderNames) {
-    if (rest.substr(0, p.name.size()) == p.name && rest.substr(p.name.size(), 1) == "]") {
+  for (std::size_t p = 0; p < placeholderCount; ++p) {
+    std::string_view name = placeholderNames[p];
+    if (rest.substr(0, name.size()) == name && rest.substr(name.size(), 1) == "]") {
       token.kind = ExpressionToken::Monitor;
       token.monitor = monitor;
-      token.placeholder = p.placeholder;
-      text = rest.substr(p.name.size() + 1);
+      token.placeholder = static_cast<Placeholder>(p);
+      text = rest.substr(name.size() + 1);
       return true;
     }
   }
@@ -175,12 +163,12 @@ bool readGridText(std::string_view text, GridFile& grid, std::string& error) {
   long long declared = -1;
   int declaredLine = 0;
   GridGroup* group = nullptr;
-  std::array<bool, 8> seen{};
+  std::array<bool, edgeKeyCount> seen{};
   auto finishGroup = [&]() {
     if (group == nullptr) return true;
-    for (int key = 0; key < 8; ++key) {
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
       if (!seen[key]) {
-        error = located(group->line, "group " + std::to_string(group->number) + " has no " + std::string(keyNames[key]));
+        error = located(group->line, "group " + std::to_string(group->number) + " has no " + std::string(edgeKeyNames[key]));
         return false;
       }
     }
@@ -201,7 +189,7 @@ bool readGridText(std::string_view text, GridFile& grid, std::string& error) {
       }
       std::string_view name = content.substr(1, content.size() - 2);
       if (!sawHeader) {
-        if (name != "Groups") {
+        if (name != groupsSection) {
           error = located(line, "a grid file starts with its [Groups] section");
           return false;
         }
@@ -230,7 +218,7 @@ bool readGridText(std::string_view text, GridFile& grid, std::string& error) {
     std::string_view key = trim(content.substr(0, equals));
     std::string_view value = trim(content.substr(equals + 1));
     if (inHeader) {
-      if (key != "NumberOfGroups") {
+      if (key != numberOfGroupsKey) {
         error = located(line, "unknown key " + std::string(key) + " in [Groups]");
         return false;
       }
@@ -247,8 +235,8 @@ bool readGridText(std::string_view text, GridFile& grid, std::string& error) {
       return false;
     }
     int index = -1;
-    for (int k = 0; k < 8; ++k) {
-      if (key == keyNames[k]) index = k;
+    for (std::size_t k = 0; k < edgeKeyCount; ++k) {
+      if (key == edgeKeyNames[k]) index = static_cast<int>(k);
     }
     if (index < 0) {
       error = located(line, "unknown key " + std::string(key));

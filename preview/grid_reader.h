@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "output/grid_format.h"
 #include "preview/rational.h"
 
 // A grid file read back: its groups, each with the eight edge expressions of
 // its trigger and grid rectangles, ready to evaluate for any monitor geometry.
-
-enum class Placeholder { Left, Top, Right, Bottom, Width, Height };
 
 struct ExpressionToken {
   enum Kind { Number, Monitor, Plus, Minus, Times, Divide } kind;
@@ -28,13 +27,10 @@ struct EdgeExpression {
   int line = 0;
 };
 
-// The order of the keys in a group section.
-enum EdgeKey { TriggerTop, TriggerRight, TriggerBottom, TriggerLeft, GridTop, GridRight, GridBottom, GridLeft };
-
 struct GridGroup {
   long long number = 0;
   int line = 0;
-  std::array<EdgeExpression, 8> edges;
+  std::array<EdgeExpression, edgeKeyCount> edges;  // in the order of EdgeKey
 };
 
 struct GridFile {

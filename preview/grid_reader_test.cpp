@@ -4,22 +4,14 @@
 
 #include <string>
 
+#include "preview/monitor_geometry.h"
+
 namespace {
 
 // Monitor 1 at (100, 50), 1920 by 1080; monitor -2 at (0, 0), 600 by 400.
-Rational geometry(std::int32_t monitor, Placeholder p) {
-  const bool first = monitor == 1;
-  const RationalInt x = first ? 100 : 0, y = first ? 50 : 0, w = first ? 1920 : 600, h = first ? 1080 : 400;
-  switch (p) {
-    case Placeholder::Left: return Rational::of(x);
-    case Placeholder::Top: return Rational::of(y);
-    case Placeholder::Right: return Rational::of(x + w);
-    case Placeholder::Bottom: return Rational::of(y + h);
-    case Placeholder::Width: return Rational::of(w);
-    case Placeholder::Height: return Rational::of(h);
-  }
-  return {};
-}
+const std::map<std::int32_t, MonitorGeometry> monitors =
+    arrangeMonitors({}, {{1, {1920, 1080, 100, 50}}, {-2, {600, 400, 0, 0}}});
+const PlaceholderValue geometry = placeholderValues(monitors);
 
 std::string group(const std::string& left) {
   return "[1]\n  TriggerTop = [Monitor1Top]\n  TriggerRight = [Monitor1Right]\n  TriggerBottom = [Monitor1Bottom]\n"

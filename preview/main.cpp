@@ -102,28 +102,6 @@ bool parseArguments(int argc, char** argv, Arguments& arguments) {
   return true;
 }
 
-Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
-  switch (p) {
-    case Placeholder::Left: return Rational::of(*m.x);
-    case Placeholder::Top: return Rational::of(*m.y);
-    case Placeholder::Right: return Rational::of(*m.x + m.width);
-    case Placeholder::Bottom: return Rational::of(*m.y + m.height);
-    case Placeholder::Width: return Rational::of(m.width);
-    case Placeholder::Height: return Rational::of(m.height);
-  }
-  return {};
-}
-
-// The rectangle of four edges (top, right, bottom, left) of a group.
-std::optional<PictureRect> evaluateRect(const GridGroup& g, int first, const PlaceholderValue& value, std::string& error) {
-  std::optional<Rational> edge[4];
-  for (int i = 0; i < 4; ++i) {
-    edge[i] = evaluate(g.edges[first + i], value, error);
-    if (!edge[i]) return std::nullopt;
-  }
-  return PictureRect{*edge[3], *edge[0], *edge[1] - *edge[3], *edge[2] - *edge[0]};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,13 +128,11 @@ int main(int argc, char** argv) {
   }
 
   const std::map<std::int32_t, MonitorGeometry> monitors = arrangeMonitors(grid.monitors, arguments.monitors);
-  const PlaceholderValue value = [&](std::int32_t monitor, Placeholder p) {
-    return placeholderValue(monitors.at(monitor), p);
-  };
+  const PlaceholderValue value = placeholderValues(monitors);
   std::vector<PictureGroup> groups;
   for (const GridGroup& g : grid.groups) {
-    std::optional<PictureRect> trigger = evaluateRect(g, TriggerTop, value, error);
-    std::optional<PictureRect> area = trigger ? evaluateRect(g, GridTop, value, error) : std::nullopt;
+    std::optional<PixelRect> trigger = evaluateRect(g, TriggerTop, value, error);
+    std::optional<PixelRect> area = trigger ? evaluateRect(g, GridTop, value, error) : std::nullopt;
     if (!area) {
       report(error);
       return 1;

@@ -65,3 +65,29 @@ std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int3
   }
   return monitors;
 }
+
+Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
+  switch (p) {
+    case Placeholder::Left: return Rational::of(*m.x);
+    case Placeholder::Top: return Rational::of(*m.y);
+    case Placeholder::Right: return Rational::of(*m.x + m.width);
+    case Placeholder::Bottom: return Rational::of(*m.y + m.height);
+    case Placeholder::Width: return Rational::of(m.width);
+    case Placeholder::Height: return Rational::of(m.height);
+  }
+  return {};
+}
+
+PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>& monitors) {
+  return [&monitors](std::int32_t monitor, Placeholder p) { return placeholderValue(monitors.at(monitor), p); };
+}
+
+std::optional<PixelRect> evaluateRect(const GridGroup& group, EdgeKey first, const PlaceholderValue& value,
+                                      std::string& error) {
+  std::optional<Rational> edge[4];  // top, right, bottom, left
+  for (int i = 0; i < 4; ++i) {
+    edge[i] = evaluate(group.edges[first + i], value, error);
+    if (!edge[i]) return std::nullopt;
+  }
+  return PixelRect{*edge[3], *edge[0], *edge[1] - *edge[3], *edge[2] - *edge[0]};
+}

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "preview/grid_reader.h"
+#include "preview/rational.h"
+
 // Where a monitor sits on the desktop, in pixels.
 struct MonitorGeometry {
   std::int64_t width = 1920;
@@ -23,3 +26,19 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
 // number, one after another from left to right unless an origin was given.
 std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
                                                         const std::map<std::int32_t, MonitorGeometry>& given);
+
+// The value of a placeholder for a monitor with a size and an origin.
+Rational placeholderValue(const MonitorGeometry& monitor, Placeholder placeholder);
+
+// Placeholder values for arranged monitors, each of which a grid file may name.
+PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>& monitors);
+
+// A rectangle in desktop pixels.
+struct PixelRect {
+  Rational x, y, width, height;
+};
+
+// The rectangle whose four edges start at key first (TriggerTop or GridTop) of
+// a group; on failure returns nothing with "LINE: what is wrong".
+std::optional<PixelRect> evaluateRect(const GridGroup& group, EdgeKey first, const PlaceholderValue& value,
+                                      std::string& error);

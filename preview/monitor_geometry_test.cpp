@@ -25,15 +25,33 @@ TEST(MonitorOption, ReadsSizeAndOptionalOrigin) {
   EXPECT_FALSE(sizeOnly.x.has_value());
 }
 
-TEST(MonitorOption, RefusesAnythingElse) {
-  for (const char* text : {"", "2", "2=", "2=2560", "2=2560x", "2=x1440", "2=2560x1440+5", "2=2560x1440+5+",
-                           "2=2560x1440 ", "a=1x1", "2=2560X1440", "2=0x100", "2=100x-5", "2=1x1+--5+0",
-                           "2=1x1+9000000000000000000+0"}) {
+TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
+  const std::string form = "--monitor takes N=WIDTHxHEIGHT[+X+Y], not ";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", form + "''"},
+      {"2", form + "'2'"},
+      {"2=", form + "'2='"},
+      {"2=2560", form + "'2=2560'"},
+      {"2=2560x", form + "'2=2560x'"},
+      {"2=x1440", form + "'2=x1440'"},
+      {"2=2560x1440+5", form + "'2=2560x1440+5'"},
+      {"2=2560x1440+5+", form + "'2=2560x1440+5+'"},
+      {"2=2560x1440 ", form + "'2=2560x1440 '"},
+      {"a=1x1", form + "'a=1x1'"},
+      {"2=2560X1440", form + "'2=2560X1440'"},
+      {"2=1x1+--5+0", form + "'2=1x1+--5+0'"},
+      {"2=1x1+99999999999999999999+0", form + "'2=1x1+99999999999999999999+0'"},
+      {"2=0x100", "--monitor 2=0x100: width and height must be from 1 to 1000000 pixels"},
+      {"2=100x-5", "--monitor 2=100x-5: width and height must be from 1 to 1000000 pixels"},
+      {"2=1000001x100", "--monitor 2=1000001x100: width and height must be from 1 to 1000000 pixels"},
+      {"2=10x10+1000000001+0", "--monitor 2=10x10+1000000001+0: an origin must lie within 1000000000 pixels of 0"},
+  };
+  for (const auto& [text, message] : cases) {
     std::int32_t number = 0;
     MonitorGeometry g;
     std::string error;
     EXPECT_FALSE(parseMonitorOption(text, number, g, error)) << text;
-    EXPECT_NE(error, "") << text;
+    EXPECT_EQ(error, message) << text;
   }
 }
 

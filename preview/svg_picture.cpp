@@ -8,11 +8,11 @@ namespace {
 constexpr const char* palette[] = {"#4e79a7", "#f28e2b", "#59a14f", "#e15759",
                                    "#76b7b2", "#edc948", "#b07aa1", "#9c755f"};
 
-bool sameRect(const PictureRect& a, const PictureRect& b) {
+bool sameRect(const PixelRect& a, const PixelRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-std::string rectAttributes(const PictureRect& r) {
+std::string rectAttributes(const PixelRect& r) {
   return "x=\"" + svgNumber(r.x) + "\" y=\"" + svgNumber(r.y) + "\" width=\"" + svgNumber(r.width) + "\" height=\"" +
          svgNumber(r.height) + "\"";
 }

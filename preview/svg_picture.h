@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/monitor_geometry.h"
 #include "preview/rational.h"
-
-struct PictureRect {
-  Rational x, y, width, height;
-};
 
 struct PictureMonitor {
   std::int32_t number;
@@ -17,8 +14,8 @@ struct PictureMonitor {
 
 struct PictureGroup {
   long long number;
-  PictureRect grid;
-  PictureRect trigger;
+  PixelRect grid;
+  PixelRect trigger;
 };
 
 // An SVG picture in screen pixels: each monitor's outline with its number, each
