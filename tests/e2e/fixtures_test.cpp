@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/program_run.h"
 
@@ -37,5 +39,24 @@ TEST_P(Fixture, ConvertsAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(stackFileNames(FIXTURE_DIR)),
                          [](const auto& info) { return testNameOf(info.param); });
+
+// An expected file whose name is mistyped, or whose description is missing,
+// would otherwise check nothing.
+TEST(FixtureFolder, EveryExpectedFileBelongsToADescription) {
+  const std::set<std::string> expectations{".grid", ".out", ".err", ".status"};
+  const std::set<std::string> sources{".cpp", ".h"};
+  std::vector<std::string> strays;
+  for (const auto& entry : std::filesystem::directory_iterator(FIXTURE_DIR)) {
+    const std::filesystem::path& file = entry.path();
+    const std::string extension = file.extension();
+    if (extension == ".stack" || sources.count(extension) != 0) continue;
+    std::filesystem::path description = file;
+    description.replace_extension(".stack");
+    if (expectations.count(extension) == 0 || !std::filesystem::exists(description)) {
+      strays.push_back(file.filename());
+    }
+  }
+  EXPECT_TRUE(strays.empty()) << "files that belong to no fixture: " << ::testing::PrintToString(strays);
+}
 
 }  // namespace

@@ -53,7 +53,7 @@ class Preview : public ::testing::Test {
     ProgramRun run = preview(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(runProgram("/usr/bin/xmllint", {"--noout", path("out.svg")}).status, 0);
+    EXPECT_EQ(runProgram(XMLLINT, {"--noout", path("out.svg")}).status, 0);
     return readFileBytes(path("out.svg"));
   }
   TemporaryFolder folder;
@@ -158,7 +158,7 @@ TEST_F(Preview, ReportsUnreadableGridFilesAndUnwritablePictures) {
 
 TEST_F(Preview, RendersToAnImageOfTheDesktopsSize) {
   draw(sidebarBesideColumns);
-  ProgramRun render = runProgram("/usr/bin/rsvg-convert", {"-o", path("out.png"), path("out.svg")});
+  ProgramRun render = runProgram(RSVG_CONVERT, {"-o", path("out.png"), path("out.svg")});
   ASSERT_EQ(render.status, 0) << render.err;
   PngImage image;
   ASSERT_TRUE(decodePng(readFileBytes(path("out.png")), image));
