@@ -20,6 +20,36 @@ const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
 
 namespace {
 
+constexpr bool isEnding(const PaddedText& ending, Placeholder placeholder) {
+  std::string_view name = placeholderNames[static_cast<std::size_t>(placeholder)];
+  return ending.size == name.size() + 1 && std::string_view(ending.text, name.size()) == name &&
+         ending.text[name.size()] == ']';
+}
+static_assert(isEnding(verticalPlaceholders.start, Placeholder::Top) &&
+              isEnding(verticalPlaceholders.extent, Placeholder::Height) &&
+              isEnding(verticalPlaceholders.end, Placeholder::Bottom) &&
+              isEnding(horizontalPlaceholders.start, Placeholder::Left) &&
+              isEnding(horizontalPlaceholders.extent, Placeholder::Width) &&
+              isEnding(horizontalPlaceholders.end, Placeholder::Right));
+
+// The longest edge expression and its line end: both placeholders with the
+// widest monitor number, " / " and " * " with the widest share parts, and the
+// widest pixel term.
+constexpr std::size_t longestEdgeExpression() {
+  constexpr std::size_t widest = std::string_view("-2147483648").size();
+  constexpr std::size_t prefix = placeholderOpening.size() + widest;
+  std::size_t placeholders = 0;
+  for (const AxisPlaceholders& axis : {verticalPlaceholders, horizontalPlaceholders}) {
+    std::size_t both = 2 * prefix + axis.start.size + axis.extent.size;
+    placeholders = both > placeholders ? both : placeholders;
+  }
+  return placeholders + std::string_view(" + ").size() + std::string_view(" / ").size() + widest +
+         std::string_view(" * ").size() + widest + std::string_view(" - ").size() + (widest - 1) + 1 + widest +
+         std::string_view("\r\n").size();
+}
+
+static_assert(EdgeText::capacity >= longestEdgeExpression() + PaddedText::paddedSize);
+
 void appendPlaceholder(EdgeText& text, const PaddedText& prefix, const PaddedText& ending) {
   text.append(prefix);
   text.append(ending);

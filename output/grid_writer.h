@@ -29,18 +29,6 @@ struct AxisPlaceholders {
 inline constexpr AxisPlaceholders verticalPlaceholders{{"Top]", 4}, {"Height]", 7}, {"Bottom]", 7}};
 inline constexpr AxisPlaceholders horizontalPlaceholders{{"Left]", 5}, {"Width]", 6}, {"Right]", 6}};
 
-constexpr bool isEnding(const PaddedText& ending, Placeholder placeholder) {
-  std::string_view name = placeholderNames[static_cast<std::size_t>(placeholder)];
-  return ending.size == name.size() + 1 && std::string_view(ending.text, name.size()) == name &&
-         ending.text[name.size()] == ']';
-}
-static_assert(isEnding(verticalPlaceholders.start, Placeholder::Top) &&
-              isEnding(verticalPlaceholders.extent, Placeholder::Height) &&
-              isEnding(verticalPlaceholders.end, Placeholder::Bottom) &&
-              isEnding(horizontalPlaceholders.start, Placeholder::Left) &&
-              isEnding(horizontalPlaceholders.extent, Placeholder::Width) &&
-              isEnding(horizontalPlaceholders.end, Placeholder::Right));
-
 // "[Monitor%d" for one monitor number. Consecutive groups nearly always share
 // their monitor, so the number is formatted anew only when it changes.
 class MonitorPrefix {
@@ -52,29 +40,12 @@ class MonitorPrefix {
   std::int32_t monitor_ = 0;
 };
 
-// The longest edge expression and its line end: both placeholders with the
-// widest monitor number, " / " and " * " with the widest share parts, and the
-// widest pixel term.
-constexpr std::size_t longestEdgeExpression() {
-  constexpr std::size_t widest = std::string_view("-2147483648").size();
-  constexpr std::size_t prefix = placeholderOpening.size() + widest;
-  std::size_t placeholders = 0;
-  for (const AxisPlaceholders& axis : {verticalPlaceholders, horizontalPlaceholders}) {
-    std::size_t both = 2 * prefix + axis.start.size + axis.extent.size;
-    placeholders = both > placeholders ? both : placeholders;
-  }
-  return placeholders + std::string_view(" + ").size() + std::string_view(" / ").size() + widest +
-         std::string_view(" * ").size() + widest + std::string_view(" - ").size() + (widest - 1) + 1 + widest +
-         std::string_view("\r\n").size();
-}
-
 // One edge expression and its line end as the file holds them, formed once and
 // written after both the trigger key and the grid key.
 class EdgeText {
  public:
   // Room for the longest expression and for a padded block copied at its end.
   static constexpr std::size_t capacity = 144;
-  static_assert(capacity >= longestEdgeExpression() + PaddedText::paddedSize);
 
   std::string_view view() const { return {text_, size_}; }
   void clear() { size_ = 0; }
