@@ -179,13 +179,11 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
 
 bool writeGridFile(const std::string& path) {
   FileReplacement replacement;
-  int error = beginReplacement(path, replacement);
+  int error = replacement.begin(path);
   if (error == 0) {
-    TextOutput out(replacement.fd);
+    TextOutput out(replacement.fd());
     writeGridText(out, PlacementList);
-    error = out.finish();
-    int moved = endReplacement(replacement, error);
-    if (error == 0) error = moved;
+    error = replacement.commit(out.finish());
   }
   if (error != 0) {
     std::fprintf(stderr, "Tessary: cannot write %s: %s\n", path.c_str(), std::strerror(error));

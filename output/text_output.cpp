@@ -7,10 +7,6 @@ TextOutput::TextOutput(int fd) : fd_(fd), buffer_(new char[bufferSize]) {}
 
 TextOutput::TextOutput(std::string& memory) : memory_(&memory), buffer_(new char[bufferSize]) {}
 
-TextOutput::~TextOutput() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void TextOutput::flush() {
   const char* data = buffer_.get();
   std::size_t left = used_;
@@ -41,7 +37,5 @@ void TextOutput::writeLarge(std::string_view text) {
 
 int TextOutput::finish() {
   flush();
-  if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
-  fd_ = -1;
   return error_;
 }

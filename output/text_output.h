@@ -15,13 +15,12 @@ class TextOutput {
   // What a line end is in the file.
   static constexpr std::string_view lineEnd = "\r\n";
 
-  // Writes to an open descriptor, which the stream closes when it finishes.
+  // Writes to an open descriptor, which stays open.
   explicit TextOutput(int fd);
   // Appends to a string in memory.
   explicit TextOutput(std::string& memory);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
-  ~TextOutput();
 
   void write(std::string_view text) {
     // Worst case every byte is a line end and doubles.
@@ -52,7 +51,7 @@ class TextOutput {
   }
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-  // Flushes, closes the descriptor and returns 0, or the errno of the first failure.
+  // Flushes and returns 0, or the errno of the first failure.
   int finish();
 
  private:

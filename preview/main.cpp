@@ -50,16 +50,14 @@ bool isGridFile(std::string_view text) {
 // Writes the picture to path, replacing a file there only once it is complete.
 int writeWholeFile(const std::string& path, const std::string& bytes) {
   FileReplacement replacement;
-  int error = beginReplacement(path, replacement);
+  int error = replacement.begin(path);
   if (error != 0) return error;
   for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    ssize_t n = ::write(replacement.fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(replacement.fd(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno != EINTR) error = errno;
     if (n > 0) done += static_cast<std::size_t>(n);
   }
-  if (::close(replacement.fd) != 0 && error == 0) error = errno;
-  int moved = endReplacement(replacement, error);
-  return error != 0 ? error : moved;
+  return replacement.commit(error);
 }
 
 struct Arguments {
