@@ -1,9 +1,10 @@
 #include "layout/description_layout.h"
 
 DescriptionLayout layoutDescription(const MonitorEntry* first) {
-  for (const MonitorEntry* entry = first; entry != nullptr; entry = entry->next) {
+  std::size_t clause = 0;
+  for (const MonitorEntry* entry = first; entry != nullptr; entry = entry->next, ++clause) {
     LayoutStatus status = layoutMonitor(*entry);
-    if (status != LayoutStatus::Done) return {status, entry->monitor};
+    if (status != LayoutStatus::Done) return {status, entry->monitor, clause};
   }
   return {};
 }

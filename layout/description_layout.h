@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 struct DescriptionLayout {
   LayoutStatus status = LayoutStatus::Done;
   std::int32_t monitor = 0;  // the monitor that could not be divided
+  std::size_t clause = 0;    // and its clause's place in the chain, from 0
 };
 
 // Divides every monitor of the chain, in chain order, into PlacementList;

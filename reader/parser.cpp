@@ -239,7 +239,7 @@ struct StackEntry {
 };
 
 constexpr std::size_t initialDepth = 200;
-constexpr std::size_t maximumDepth = 10000;
+constexpr std::size_t maximumDepth = parseDepthLimit;
 
 class ParseStack {
  public:

@@ -10,6 +10,16 @@ enum ParseResult : std::int32_t {
   ParseNoMemoryForRecord = 3,  // a record of the tree could not be allocated
 };
 
+// A token that would bring the parse stack to this depth is refused with
+// "memory exhausted". What that allows, in the terms a description is written in:
+inline constexpr int parseDepthLimit = 10000;
+// ... windows in the one stack of a single monitor clause,
+inline constexpr int mostElementsInOneStack = parseDepthLimit - 6;
+// ... stacks inside each other in one clause, the innermost holding a window,
+inline constexpr int mostNestedStacks = (parseDepthLimit - 6) / 2;
+// ... monitor clauses of one window each.
+inline constexpr int mostMonitorClauses = parseDepthLimit - 7;
+
 // Where the parser takes its tokens from: returns the next code, leaving the
 // value of a number in tokenValue.
 using TokenSource = std::int32_t (*)(void* context);

@@ -1,4 +1,4 @@
-#include "preview/rational.h"
+#include "geometry/rational.h"
 
 RationalInt greatestCommonDivisor(RationalInt a, RationalInt b) {
   if (a < 0) a = -a;

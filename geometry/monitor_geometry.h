@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "preview/grid_reader.h"
-#include "preview/rational.h"
+#include "geometry/rational.h"
+#include "output/grid_format.h"
 
 // Where a monitor sits on the desktop, in pixels.
 struct MonitorGeometry {
@@ -19,6 +19,10 @@ struct MonitorGeometry {
   std::optional<std::int64_t> y;
 };
 
+// The limits of what a monitor may be, so that no arithmetic on positions overflows.
+inline constexpr std::int64_t largestMonitorSide = 1000000;
+inline constexpr std::int64_t farthestMonitorOrigin = 1000000000;
+
 // Reads "N=WIDTHxHEIGHT[+X+Y]" (X and Y may be given with '-' for negative).
 bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry, std::string& error);
 
@@ -27,18 +31,18 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
 std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
                                                         const std::map<std::int32_t, MonitorGeometry>& given);
 
-// The value of a placeholder for a monitor with a size and an origin.
+// The value of a placeholder for a monitor that has its size and origin.
 Rational placeholderValue(const MonitorGeometry& monitor, Placeholder placeholder);
 
-// Placeholder values for arranged monitors, each of which a grid file may name.
+// The value of a placeholder of any monitor in use.
+using PlaceholderValue = std::function<Rational(std::int32_t monitor, Placeholder)>;
+
+// Placeholder values for arranged monitors, which must outlive them; each
+// monitor a grid file names must be among them.
 PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>& monitors);
 
-// A rectangle in desktop pixels.
-struct PixelRect {
-  Rational x, y, width, height;
+// The rectangle that holds every monitor; 1 by 1 at the origin when there are none.
+struct DesktopArea {
+  std::int64_t left = 0, top = 0, width = 1, height = 1;
 };
-
-// The rectangle whose four edges start at key first (TriggerTop or GridTop) of
-// a group; on failure returns nothing with "LINE: what is wrong".
-std::optional<PixelRect> evaluateRect(const GridGroup& group, EdgeKey first, const PlaceholderValue& value,
-                                      std::string& error);
+DesktopArea desktopArea(const std::map<std::int32_t, MonitorGeometry>& monitors);

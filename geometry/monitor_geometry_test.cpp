@@ -1,4 +1,4 @@
-#include "preview/monitor_geometry.h"
+#include "geometry/monitor_geometry.h"
 
 #include <gtest/gtest.h>
 

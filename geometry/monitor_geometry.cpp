@@ -1,5 +1,6 @@
-#include "preview/monitor_geometry.h"
+#include "geometry/monitor_geometry.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -31,7 +32,8 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
   if (!readNumber(text, geometry.width) || text.empty() || text.front() != 'x') return false;
   text.remove_prefix(1);
   if (!readNumber(text, geometry.height)) return false;
-  if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > 1000000 || geometry.height > 1000000) {
+  if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > largestMonitorSide ||
+      geometry.height > largestMonitorSide) {
     error = "--monitor " + original + ": width and height must be from 1 to 1000000 pixels";
     return false;
   }
@@ -39,7 +41,8 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
     std::int64_t x = 0;
     std::int64_t y = 0;
     if (!readOffset(text, x) || !readOffset(text, y) || !text.empty()) return false;
-    if (x < -1000000000 || x > 1000000000 || y < -1000000000 || y > 1000000000) {
+    if (x < -farthestMonitorOrigin || x > farthestMonitorOrigin || y < -farthestMonitorOrigin ||
+        y > farthestMonitorOrigin) {
       error = "--monitor " + original + ": an origin must lie within 1000000000 pixels of 0";
       return false;
     }
@@ -82,12 +85,14 @@ PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>
   return [&monitors](std::int32_t monitor, Placeholder p) { return placeholderValue(monitors.at(monitor), p); };
 }
 
-std::optional<PixelRect> evaluateRect(const GridGroup& group, EdgeKey first, const PlaceholderValue& value,
-                                      std::string& error) {
-  std::optional<Rational> edge[4];  // top, right, bottom, left
-  for (int i = 0; i < 4; ++i) {
-    edge[i] = evaluate(group.edges[first + i], value, error);
-    if (!edge[i]) return std::nullopt;
+DesktopArea desktopArea(const std::map<std::int32_t, MonitorGeometry>& monitors) {
+  if (monitors.empty()) return {};
+  std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  for (const auto& [number, m] : monitors) {
+    left = std::min(left, *m.x);
+    top = std::min(top, *m.y);
+    right = std::max(right, *m.x + m.width);
+    bottom = std::max(bottom, *m.y + m.height);
   }
-  return PixelRect{*edge[3], *edge[0], *edge[1] - *edge[3], *edge[2] - *edge[0]};
+  return {left, top, right - left, bottom - top};
 }

@@ -1,0 +1,344 @@
+#include "checks/description_inspection.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "checks/window_checks.h"
+#include "layout/description_layout.h"
+#include "output/grid_writer.h"
+#include "reader/layout_tree.h"
+#include "reader/parser.h"
+#include "reader/source_location.h"
+#include "reader/text_input.h"
+#include "reader/text_reader.h"
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
+
+std::string quotedToken(std::string_view text) {
+  constexpr std::size_t longest = 40;
+  return "'" + shownText(text.substr(0, longest)) + (text.size() > longest ? "..." : "") + "'";
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) == b[j - 1];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The one keyword a mistyped word is close to, if there is one.
+std::optional<std::string_view> closeKeyword(std::string_view word) {
+  if (word.size() < 3) return std::nullopt;
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = 3;
+  bool tie = false;
+  for (std::string_view keyword : keywords) {
+    std::size_t d = editDistance(word, keyword);
+    if (d < bestDistance) {
+      best = keyword;
+      bestDistance = d;
+      tie = false;
+    } else if (d == bestDistance) {
+      tie = true;
+    }
+  }
+  if (tie || bestDistance == 0) return std::nullopt;
+  return best;
+}
+
+bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNumber(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
+bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK; }
+
+// What the reader saw of the tokens the parser asked for: the places the
+// checks point at, the stacks still open, and the last two tokens before the
+// one being looked at.
+class TokenTrail {
+ public:
+  TokenTrail(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
+      : text_(text), places_(places), diagnostics_(diagnostics) {}
+
+  void take(const ReadToken& t) {
+    before_ = last_;
+    last_ = current_;
+    current_ = t.code;
+    const auto offset = static_cast<std::size_t>(t.offset);
+    if (t.atEnd) {
+      current_ = 0;
+      return;
+    }
+    if (isNumber(t.code)) {
+      checkNumber(t);
+      if (last_ == WINDOW && !places_.windows.empty()) {
+        DescriptionInspection::Span& window = places_.windows.back();
+        window.length = offset + static_cast<std::size_t>(t.length) - window.offset;
+      }
+    }
+    if (t.code == WINDOW || isStackKeyword(t.code)) {
+      if (!open_.empty()) ++open_.back().elements;
+      if (t.code == WINDOW) places_.windows.push_back({offset, static_cast<std::size_t>(t.length)});
+      if (isStackKeyword(t.code)) places_.stacks.push_back(offset);
+    }
+    if (t.code == MONITOR) places_.clauses.push_back(offset);
+    if (t.code == LPAREN) open_.push_back({offset, 0});
+    if (t.code == RPAREN && !open_.empty()) {
+      open_.pop_back();
+      if (open_.empty()) ++completedClauses_;
+    }
+  }
+
+  // The syntax error at the token the parser refused, t.
+  std::string syntaxError(const ReadToken& t, std::optional<std::size_t>& innermostOpen) const {
+    if (t.atEnd) {
+      if (!open_.empty()) {
+        innermostOpen = open_.back().offset;
+        std::size_t n = open_.size();
+        return "syntax error at end of input: " + std::to_string(n) + (n == 1 ? " stack is" : " stacks are") +
+               " still open";
+      }
+      return "syntax error at end of input: " + expected();
+    }
+    const auto offset = static_cast<std::size_t>(t.offset);
+    std::string_view token = text_.substr(offset, static_cast<std::size_t>(t.length));
+    if (t.code < 256 && isWordByte(static_cast<char>(t.code))) {
+      // The scanner takes a mistyped keyword letter by letter; show the word.
+      std::size_t end = offset;
+      while (end < text_.size() && isWordByte(text_[end])) ++end;
+      std::string_view word = text_.substr(offset, end - offset);
+      std::string message = "syntax error at " + quotedToken(word);
+      if (std::optional<std::string_view> keyword = closeKeyword(word)) {
+        return message + "; did you mean '" + std::string(*keyword) + "'?";
+      }
+      return message + ": " + expected();
+    }
+    std::string message = "syntax error at " + quotedToken(token) + ": ";
+    if (t.code == FIXED_NUMBER && last_ == MONITOR) return message + "a monitor's number takes no '!'";
+    if (isNumber(t.code) && last_ == RPAREN) return message + expected() + "; a stack's number goes before its '('";
+    return message + expected();
+  }
+
+  // The limit of the parser's depth that a refused token met, in the terms
+  // a description is written in.
+  std::string tooDeep() const {
+    std::size_t elements = 0;
+    for (const OpenStack& s : open_) elements += s.elements;
+    const std::size_t nesting = 2 * open_.size();
+    if (elements >= nesting && elements >= completedClauses_) {
+      return "too many elements: the converter accepts at most " + std::to_string(mostElementsInOneStack) +
+             " in the stack of a monitor clause, fewer when stacks are nested or clauses come before it";
+    }
+    if (nesting >= completedClauses_) {
+      return "stacks nested too deeply: the converter accepts at most " + std::to_string(mostNestedStacks) +
+             " stacks inside each other, fewer beside other elements";
+    }
+    return "too many monitor clauses: the converter accepts at most " + std::to_string(mostMonitorClauses) +
+           ", fewer with larger stacks";
+  }
+
+ private:
+  struct OpenStack {
+    std::size_t offset;  // of its '('
+    std::size_t elements;
+  };
+
+  // What could have come after the last token taken.
+  std::string expected() const {
+    if (last_ == -1) return "a description starts with MONITOR";
+    if (last_ == MONITOR) return "expected the monitor's number";
+    if (last_ == NUMBER && before_ == MONITOR) return "expected HSTACK or VSTACK";
+    if (isStackKeyword(last_)) return "expected '(' or the stack's number";
+    if (isNumber(last_) && isStackKeyword(before_)) return "expected '('";
+    if (last_ == LPAREN) return "expected WINDOW, HSTACK or VSTACK";
+    if (open_.empty()) return "expected MONITOR or the end of input";
+    return "expected WINDOW, HSTACK, VSTACK or ')'";
+  }
+
+  void checkNumber(const ReadToken& t) {
+    std::string_view digits = text_.substr(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
+    if (t.code == FIXED_NUMBER) digits.remove_suffix(1);
+    std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    auto atLeast = [&](std::string_view bound) {
+      return significant.size() > bound.size() || (significant.size() == bound.size() && significant >= bound);
+    };
+    if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
+    const std::string read = std::to_string(t.value);
+    const std::string shown = quotedToken(significant);
+    diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
+                     atLeast("4294967296")
+                         ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
+                         : "the converter reads " + shown + " as " + read +
+                               ": numbers from 2147483648 on become negative 32-bit values");
+  }
+
+  std::string_view text_;
+  DescriptionInspection::Places& places_;
+  DiagnosticList& diagnostics_;
+  std::vector<OpenStack> open_;
+  std::size_t completedClauses_ = 0;
+  std::int32_t current_ = -1;
+  std::int32_t last_ = -1;
+  std::int32_t before_ = -1;
+};
+
+}  // namespace
+
+DescriptionInspection::DescriptionInspection(std::string_view bytes,
+                                             const std::map<std::int32_t, MonitorGeometry>& given) {
+  releaseDescription();
+  PlacementList.clear();
+  TextReader reader(bytes);
+  text_ = textModeText(bytes);
+  TokenTrail trail(text_, places_, diagnostics_);
+  const std::int32_t result = reader.parse([&](const ReadToken& t) { trail.take(t); });
+  const ReadToken& stop = reader.lastToken();
+  std::size_t stopOffset = static_cast<std::size_t>(stop.offset);
+  // The end of input is shown just after the last thing written, not on the blank lines after it.
+  if (stop.atEnd) stopOffset = std::min(stopOffset, text_.find_last_not_of(" \t\r\n") + 1);
+  writesGrid_ = result == ParseSyntaxError || result == ParseMemoryExhausted;
+  if (reader.failure() != nullptr) {
+    writesGrid_ = false;
+    if (diagnostics_.wants(DiagnosticKind::UnreadableToken)) {
+      diagnostics_.add(DiagnosticKind::UnreadableToken, stopOffset,
+                       std::string("the description cannot be read on from here: ") + reader.failure());
+    }
+  } else if (result == ParseSyntaxError && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
+    if (diagnostics_.wants(DiagnosticKind::ByteOrderMark)) {
+      diagnostics_.add(DiagnosticKind::ByteOrderMark, 0,
+                       "the file starts with a UTF-8 byte-order mark, which the converter refuses; "
+                       "save it without the mark");
+    }
+  } else if (result == ParseSyntaxError) {
+    std::optional<std::size_t> innermostOpen;
+    std::string message = trail.syntaxError(stop, innermostOpen);
+    if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
+      Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
+      if (innermostOpen) d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
+    }
+  } else if (result == ParseMemoryExhausted) {
+    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, trail.tooDeep());
+  } else if (result == ParseNoMemoryForRecord) {
+    if (diagnostics_.wants(DiagnosticKind::OutOfMemory)) {
+      diagnostics_.addUnplaced(DiagnosticKind::OutOfMemory, "out of memory while reading the description");
+    }
+  } else {
+    DescriptionLayout layout = layoutDescription(descriptionRoot);
+    if (layout.status == LayoutStatus::Done) {
+      divided_ = writesGrid_ = true;
+      std::set<std::int32_t> used;
+      for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) used.insert(e->monitor);
+      monitors_ = arrangeMonitors(used, given);
+      checkTree();
+      checkPlacements();
+    } else {
+      const DiagnosticKind kind =
+          layout.status == LayoutStatus::TooFine ? DiagnosticKind::TooFine : DiagnosticKind::OutOfMemory;
+      if (diagnostics_.wants(kind)) diagnostics_.add(kind, places_.clauses.at(layout.clause), layoutFailureText(layout));
+    }
+  }
+  if (!divided_) PlacementList.clear();
+  diagnostics_.locate(text_);
+}
+
+DescriptionInspection::~DescriptionInspection() {
+  releaseDescription();
+  PlacementList.clear();
+}
+
+void DescriptionInspection::checkTree() {
+  // Clauses that divide a monitor an earlier clause divides already.
+  std::map<std::int32_t, std::size_t> firstClause;
+  std::size_t clause = 0;
+  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next, ++clause) {
+    auto [first, isFirst] = firstClause.emplace(e->monitor, places_.clauses[clause]);
+    if (!isFirst && diagnostics_.wants(DiagnosticKind::RepeatedMonitor)) {
+      const std::string monitor = std::to_string(e->monitor);
+      Diagnostic& d = diagnostics_.add(DiagnosticKind::RepeatedMonitor, places_.clauses[clause],
+                                       "monitor " + monitor + " is divided again: its groups cover those of the "
+                                                              "earlier clause");
+      d.notes.push_back(noteAt(first->second, "monitor " + monitor + " is first divided here"));
+    }
+  }
+  // Stacks whose relative weights add up to 0, in the order of their
+  // keywords: a walk that takes each stack before its children.
+  std::size_t stack = 0;
+  std::vector<const LayoutNode*> pending;
+  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) pending.push_back(e->node);
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const LayoutNode* node = pending.back();
+    pending.pop_back();
+    if (node->kind == Window) continue;
+    const std::size_t offset = places_.stacks[stack++];
+    std::int64_t relativeTotal = 0;
+    bool hasRelative = false;
+    std::vector<const LayoutNode*> children;
+    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
+      children.push_back(cell->item);
+      if (cell->item->fixed == 0) {
+        hasRelative = true;
+        relativeTotal += cell->item->amount;
+      }
+    }
+    if (hasRelative && relativeTotal == 0 && diagnostics_.wants(DiagnosticKind::ZeroWeights)) {
+      diagnostics_.add(DiagnosticKind::ZeroWeights, offset,
+                       "the relative weights of this stack add up to 0, so its relative elements get no room");
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+}
+
+PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
+  const MonitorGeometry& m = monitors_.at(p.monitor);
+  const Fraction rightShare = addFractions(p.left.share, p.width.share);
+  const Fraction rightPixels = addFractions(p.left.pixels, p.width.pixels);
+  const Fraction bottomShare = addFractions(p.top.share, p.height.share);
+  const Fraction bottomPixels = addFractions(p.top.pixels, p.height.pixels);
+  return {pixelValue(p.left.share, p.left.pixels, m.width, *m.x),
+          pixelValue(p.top.share, p.top.pixels, m.height, *m.y),
+          pixelValue(rightShare, rightPixels, m.width, *m.x),
+          pixelValue(bottomShare, bottomPixels, m.height, *m.y),
+          pixelValue(p.width.share, p.width.pixels, m.width, 0),
+          pixelValue(p.height.share, p.height.pixels, m.height, 0)};
+}
+
+void DescriptionInspection::checkPlacements() {
+  std::size_t i = 0;
+  PlacementList.forEach([&](const WindowPlacement& p) {
+    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rectOf(p), p.monitor,
+                     monitors_.at(p.monitor), places_.windows[i].offset);
+    ++i;
+  });
+}
+
+void DescriptionInspection::forEachWindow(const std::function<void(const WindowView&)>& visit) const {
+  std::size_t i = 0;
+  PlacementList.forEach([&](const WindowPlacement& p) {
+    const PixelRect rect = rectOf(p);
+    if (rect.width.sign() > 0 && rect.height.sign() > 0) {
+      visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
+             places_.windows[i].length});
+    }
+    ++i;
+  });
+}
+
+std::optional<std::string> DescriptionInspection::gridText() const {
+  if (!writesGrid_) return std::nullopt;
+  std::string text;
+  TextOutput out(text);
+  writeGridText(out, PlacementList);
+  out.finish();
+  return text;
+}

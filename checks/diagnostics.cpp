@@ -1,0 +1,154 @@
+#include "checks/diagnostics.h"
+
+#include <algorithm>
+
+#include "reader/source_location.h"
+
+std::string_view kindName(DiagnosticKind kind) {
+  switch (kind) {
+    case DiagnosticKind::SyntaxError: return "syntax error";
+    case DiagnosticKind::ByteOrderMark: return "byte-order mark";
+    case DiagnosticKind::TooDeep: return "too deep";
+    case DiagnosticKind::UnreadableToken: return "unreadable token";
+    case DiagnosticKind::OutOfMemory: return "out of memory";
+    case DiagnosticKind::TooFine: return "divided too finely";
+    case DiagnosticKind::GridSyntax: return "grid file syntax";
+    case DiagnosticKind::Evaluation: return "edge evaluation";
+    case DiagnosticKind::WrappedNumber: return "wrapped number";
+    case DiagnosticKind::RepeatedMonitor: return "repeated monitor";
+    case DiagnosticKind::ZeroWeights: return "weights adding up to 0";
+    case DiagnosticKind::EmptyWindow: return "window without room";
+    case DiagnosticKind::OutsideMonitor: return "window past its monitor";
+    case DiagnosticKind::SwappedTrigger: return "swapped trigger edges";
+    case DiagnosticKind::GroupCount: return "group count";
+    case DiagnosticKind::MissingKey: return "missing key";
+    case DiagnosticKind::RepeatedKey: return "repeated key";
+    case DiagnosticKind::count: break;
+  }
+  return "";
+}
+
+Severity severityOf(DiagnosticKind kind) {
+  return kind < DiagnosticKind::WrappedNumber ? Severity::Error : Severity::Warning;
+}
+
+bool DiagnosticList::wants(DiagnosticKind kind) {
+  return ++counted_[static_cast<std::size_t>(kind)] <= shownPerKind;
+}
+
+Diagnostic& DiagnosticList::add(DiagnosticKind kind, std::size_t offset, std::string message) {
+  Diagnostic d;
+  d.severity = severityOf(kind);
+  d.kind = kind;
+  d.offset = offset;
+  d.message = std::move(message);
+  shown_.push_back(std::move(d));
+  return shown_.back();
+}
+
+Diagnostic& DiagnosticList::addUnplaced(DiagnosticKind kind, std::string message) {
+  Diagnostic& d = add(kind, 0, std::move(message));
+  d.hasPosition = false;
+  return d;
+}
+
+std::size_t DiagnosticList::total(Severity severity) const {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < counted_.size(); ++k) {
+    if (severityOf(static_cast<DiagnosticKind>(k)) == severity) n += counted_[k];
+  }
+  return n;
+}
+
+Diagnostic noteAt(std::size_t offset, std::string message) {
+  Diagnostic d;
+  d.severity = Severity::Note;
+  d.offset = offset;
+  d.message = std::move(message);
+  return d;
+}
+
+std::size_t DiagnosticList::unshown(DiagnosticKind kind) const {
+  std::size_t n = counted_[static_cast<std::size_t>(kind)];
+  return n > shownPerKind ? n - shownPerKind : 0;
+}
+
+void DiagnosticList::locate(std::string_view text) {
+  std::stable_sort(shown_.begin(), shown_.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.hasPosition && (!b.hasPosition || a.offset < b.offset);
+  });
+  // Every position, the notes' too, in ascending order: one walk through the text.
+  std::vector<Diagnostic*> all;
+  for (Diagnostic& d : shown_) {
+    all.push_back(&d);
+    for (Diagnostic& n : d.notes) all.push_back(&n);
+  }
+  std::stable_sort(all.begin(), all.end(), [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  std::size_t scanned = 0;
+  for (Diagnostic* d : all) {
+    std::size_t offset = std::min(d->offset, text.size());
+    for (; scanned < offset; ++scanned) {
+      if (text[scanned] == '\n') {
+        ++line;
+        lineStart = scanned + 1;
+      }
+    }
+    d->line = line;
+    d->lineStart = lineStart;
+    d->column = offset - lineStart + 1;
+  }
+}
+
+namespace {
+
+std::string_view severityName(Severity s) {
+  switch (s) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+  }
+  return "";
+}
+
+void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
+  out += path;
+  if (d.hasPosition) {
+    out += ":" + std::to_string(d.line) + ":";
+    if (d.hasColumn) out += std::to_string(d.column) + ":";
+  } else {
+    out += ":";
+  }
+  out += " ";
+  out += severityName(d.severity);
+  out += ": " + d.message + "\n";
+  if (excerpt && d.hasPosition) {
+    SourcePosition at;
+    at.line = d.line;
+    at.column = d.hasColumn ? d.column : 1;
+    at.lineStart = d.lineStart;
+    std::size_t newline = text.find('\n', d.lineStart);
+    at.lineEnd = newline == std::string_view::npos ? text.size() : newline;
+    out += sourceExcerpt(text, at);
+  }
+}
+
+}  // namespace
+
+std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text) {
+  std::string out;
+  for (const Diagnostic& d : list.shown()) {
+    const bool excerpt = d.severity == Severity::Error;
+    appendOne(out, d, path, text, excerpt);
+    for (const Diagnostic& note : d.notes) appendOne(out, note, path, text, excerpt);
+  }
+  for (std::size_t k = 0; k < static_cast<std::size_t>(DiagnosticKind::count); ++k) {
+    const auto kind = static_cast<DiagnosticKind>(k);
+    if (std::size_t more = list.unshown(kind)) {
+      out += std::string(path) + ": note: " + std::to_string(more) + " more \"" + std::string(kindName(kind)) +
+             "\" diagnostics not shown\n";
+    }
+  }
+  return out;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the checks found in one input, in the words every front end shows.
+
+enum class Severity { Error, Warning, Note };
+
+// What a diagnostic is about. Each kind is shown at most shownPerKind times.
+enum class DiagnosticKind {
+  SyntaxError,
+  ByteOrderMark,
+  TooDeep,
+  UnreadableToken,
+  OutOfMemory,
+  TooFine,
+  GridSyntax,
+  Evaluation,
+  WrappedNumber,
+  RepeatedMonitor,
+  ZeroWeights,
+  EmptyWindow,
+  OutsideMonitor,
+  SwappedTrigger,
+  GroupCount,
+  MissingKey,
+  RepeatedKey,
+  count,
+};
+
+// How the line after the last shown diagnostic of a kind names the kind.
+std::string_view kindName(DiagnosticKind kind);
+
+// Errors stop the converter or make it write something other than what was
+// meant; warnings point at what converts but is probably a mistake.
+Severity severityOf(DiagnosticKind kind);
+
+struct Diagnostic {
+  Severity severity = Severity::Error;  // severityOf(kind), or Note for a note
+  DiagnosticKind kind = DiagnosticKind::SyntaxError;
+  std::string message;
+  bool hasPosition = true;  // false: about the input as a whole
+  bool hasColumn = true;    // false: about a whole line of a grid file
+  std::size_t offset = 0;   // where it points, in the text the checks read
+  // Filled in from offset by DiagnosticList::locate.
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::size_t lineStart = 0;
+  std::vector<Diagnostic> notes;
+};
+
+class DiagnosticList {
+ public:
+  static constexpr std::size_t shownPerKind = 20;
+
+  // Counts one more diagnostic of kind; true while it is among those shown,
+  // so that callers form only the messages that will be seen.
+  bool wants(DiagnosticKind kind);
+  // Adds a diagnostic that wants() let through, at an offset of the text.
+  Diagnostic& add(DiagnosticKind kind, std::size_t offset, std::string message);
+  // Adds one about the input as a whole.
+  Diagnostic& addUnplaced(DiagnosticKind kind, std::string message);
+  // Puts the diagnostics in the order of their positions and works out their
+  // lines and columns in text, in one pass.
+  void locate(std::string_view text);
+
+  const std::vector<Diagnostic>& shown() const { return shown_; }
+  // How many of a kind were counted beyond those shown.
+  std::size_t unshown(DiagnosticKind kind) const;
+  // Counted, shown or not.
+  std::size_t errors() const { return total(Severity::Error); }
+  std::size_t warnings() const { return total(Severity::Warning); }
+
+ private:
+  std::size_t total(Severity severity) const;
+
+  std::vector<Diagnostic> shown_;
+  std::array<std::size_t, static_cast<std::size_t>(DiagnosticKind::count)> counted_{};
+};
+
+// A note to go with a diagnostic, at an offset of the text.
+Diagnostic noteAt(std::size_t offset, std::string message);
+
+// "FILE:LINE:COLUMN: error: MESSAGE" (FILE:LINE: without a column), followed
+// for errors and their notes by the source line and a caret; then, for each
+// kind with more than were shown, one line that says how many more.
+std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "checks/diagnostics.h"
+#include "geometry/monitor_geometry.h"
+#include "geometry/pixel_rect.h"
+
+// "1620x1080 at (300, 0)": a rectangle as messages give it.
+std::string rectText(const PixelRect& rect);
+
+// Warns, at offset, of a window (named by noun and number: "window 3",
+// "group 3") that has no width or height, or that reaches past an edge of its
+// monitor. Returns whether it can be drawn: it has room.
+bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
+                      std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
+                      bool hasColumn = true);
