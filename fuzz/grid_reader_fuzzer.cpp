@@ -1,14 +1,14 @@
-// Runs any bytes through the preview's grid file reader, the evaluation of every
-// edge for a few monitors and the SVG picture: nothing may crash, overflow or
-// leak, and an edge either evaluates or says on which line it cannot.
+// Runs any bytes through the grid file reader, the evaluation of every edge at
+// a monitor geometry, the checks and the SVG picture: nothing may crash,
+// overflow or leak, every problem is said at a place in the text, and the
+// picture is always complete.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "preview/grid_reader.h"
-#include "preview/monitor_geometry.h"
+#include "checks/grid_inspection.h"
 #include "preview/svg_picture.h"
 
 namespace {
@@ -17,38 +17,32 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Monitors of different sizes, so that monitor numbers matter.
+std::map<std::int32_t, MonitorGeometry> sizes() {
+  std::map<std::int32_t, MonitorGeometry> given;
+  for (std::int32_t m = -2; m <= 3; ++m) given[m] = {800 + (m & 3) * 640, 600 + (m & 1) * 480, {}, {}};
+  return given;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  GridFile grid;
-  std::string error;
-  if (!readGridText(std::string_view(reinterpret_cast<const char*>(data), size), grid, error)) {
-    check(!error.empty() && error.find(": ") != std::string::npos);
-    return 0;
+  static const std::map<std::int32_t, MonitorGeometry> given = sizes();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  GridInspection inspection(bytes, given);
+  const DiagnosticList& diagnostics = inspection.diagnostics();
+  for (const Diagnostic& d : diagnostics.shown()) {
+    check(!d.message.empty());
+    check(!d.hasPosition || (d.line >= 1 && d.column >= 1 && d.lineStart <= inspection.text().size()));
   }
-  // Monitors of different sizes, so that monitor numbers matter.
-  std::map<std::int32_t, MonitorGeometry> sizes;
-  for (std::int32_t m : grid.monitors) sizes[m] = {800 + (m & 3) * 640, 600 + (m & 1) * 480, {}, {}};
-  const std::map<std::int32_t, MonitorGeometry> monitors = arrangeMonitors(grid.monitors, sizes);
-  const PlaceholderValue geometry = placeholderValues(monitors);
-  std::vector<PictureGroup> groups;
-  for (const GridGroup& g : grid.groups) {
-    std::optional<Rational> edges[8];
-    for (int key = 0; key < 8; ++key) {
-      error.clear();
-      edges[key] = evaluate(g.edges[key], geometry, error);
-      check(edges[key].has_value() == error.empty());
-      if (edges[key]) check(edges[key]->den > 0);
-    }
-    if (!edges[GridTop] || !edges[GridRight] || !edges[GridBottom] || !edges[GridLeft]) continue;
-    PixelRect area{*edges[GridLeft], *edges[GridTop], *edges[GridRight] - *edges[GridLeft],
-                     *edges[GridBottom] - *edges[GridTop]};
-    groups.push_back({g.number, area, area});
-  }
-  std::vector<PictureMonitor> pictureMonitors;
-  for (const auto& [m, g] : monitors) pictureMonitors.push_back({m, *g.x, *g.y, g.width, g.height});
-  std::string svg = svgPicture(pictureMonitors, groups);
-  check(svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+  const std::string said = formatDiagnostics(diagnostics, "f", inspection.text());
+  check(said.empty() == diagnostics.shown().empty());
+  std::string svg;
+  writeSvgPicture(inspection, [&](std::string_view piece) { svg += piece; });
+  check(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+  inspection.forEachWindow([](const WindowView& w) {
+    check(w.grid.width.sign() > 0 && w.grid.height.sign() > 0);
+    check(w.trigger.width.sign() >= 0 && w.trigger.height.sign() >= 0);
+  });
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "layout/placement_list.h"
 #include "layout/stack_division.h"
 #include "output/grid_writer.h"
-#include "preview/rational.h"
+#include "geometry/rational.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scan_helpers.h"

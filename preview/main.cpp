@@ -1,153 +1,247 @@
-// tessary-preview: draws the windows of a layout description or a grid file as
-// an SVG picture, for monitors of a chosen size.
+// tessary-preview: draws a layout description or a grid file as a picture of
+// its windows on monitors of a chosen size, and with --check finds and
+// explains every mistake in it before it is loaded.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <optional>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "checks/layout_inspection.h"
 #include "output/file_replacement.h"
-#include "preview/description_grid.h"
-#include "preview/grid_reader.h"
-#include "preview/monitor_geometry.h"
+#include "preview/png_picture.h"
 #include "preview/svg_picture.h"
 
 namespace {
 
-constexpr const char* usage = "Use: tessary-preview INPUT OUTPUT.svg [--monitor N=WIDTHxHEIGHT[+X+Y]]...\n";
+constexpr std::size_t largestInput = std::size_t{1} << 30;
+
+constexpr const char* usage =
+    "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
+    "     tessary-preview --check [OPTION]... INPUT...\n";
+
+constexpr const char* help =
+    "Draws the windows of a layout description or a grid file as a picture: SVG,\n"
+    "or PNG for an OUTPUT that ends in .png. With --check, finds the mistakes in\n"
+    "each INPUT and draws nothing.\n"
+    "\n"
+    "  --check                 check each INPUT; diagnostics only, no picture\n"
+    "  --werror                count warnings as errors\n"
+    "  --monitor N=WxH[+X+Y]   give monitor N a size and an origin; others are\n"
+    "                          1920x1080, left to right in ascending number\n"
+    "  --scale F               scale a PNG picture by F (default 1)\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n"
+    "\n"
+    "INPUT and OUTPUT may be - for standard input and output.\n"
+    "Exit status: 0 when no input has an error, 1 when one has, cannot be read,\n"
+    "or the picture cannot be written, 2 for a wrong command line.\n";
 
 void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
 
-// Reads the whole file; returns 0 or the errno of the failure (a folder fails here).
-int readWholeFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+struct Options {
+  bool check = false;
+  bool werror = false;
+  double scale = 1;
+  std::map<std::int32_t, MonitorGeometry> monitors;
+  std::vector<std::string> paths;
+};
+
+enum class Request { Run, Help, Version, Wrong };
+
+Request parseOptions(int argc, char** argv, Options& options) {
+  bool pathsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (pathsOnly || argument == "-" || argument.empty() || argument.front() != '-') {
+      options.paths.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      pathsOnly = true;
+    } else if (argument == "--help") {
+      return Request::Help;
+    } else if (argument == "--version") {
+      return Request::Version;
+    } else if (argument == "--check") {
+      options.check = true;
+    } else if (argument == "--werror") {
+      options.werror = true;
+    } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" || argument == "--scale" ||
+               argument.substr(0, 8) == "--scale=") {
+      const bool monitor = argument.substr(0, 9) == "--monitor";
+      const std::string_view name = monitor ? "--monitor" : "--scale";
+      std::string_view value;
+      if (argument.size() > name.size()) {
+        value = argument.substr(name.size() + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        report(std::string(name) + (monitor ? " needs N=WIDTHxHEIGHT[+X+Y]" : " needs a factor"));
+        return Request::Wrong;
+      }
+      if (monitor) {
+        std::int32_t number = 0;
+        MonitorGeometry geometry;
+        std::string error;
+        if (!parseMonitorOption(value, number, geometry, error)) {
+          report(error);
+          return Request::Wrong;
+        }
+        options.monitors[number] = geometry;
+      } else {
+        auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.scale);
+        if (failure != std::errc() || end != value.data() + value.size() || !(options.scale > 0) ||
+            options.scale > 100) {
+          report("--scale takes a factor above 0 and at most 100, not '" + std::string(value) + "'");
+          return Request::Wrong;
+        }
+      }
+    } else {
+      report("unknown option " + std::string(argument));
+      std::fputs(usage, stderr);
+      return Request::Wrong;
+    }
+  }
+  if (options.check ? options.paths.empty() : options.paths.size() != 2) {
+    std::fputs(usage, stderr);
+    return Request::Wrong;
+  }
+  return Request::Run;
+}
+
+std::string displayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+// Reads the whole input, standard input for "-", up to largestInput bytes;
+// returns 0, or an errno or -1 (too large) with bytes left partial.
+int readInput(const std::string& path, std::string& bytes) {
+  int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  char block[65536];
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= largestInput) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  static char block[1 << 16];
   int error = 0;
   for (;;) {
     ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > largestInput) {
+      error = -1;
+      break;
+    }
     bytes.append(block, static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  if (fd != STDIN_FILENO) ::close(fd);
   return error;
 }
 
-bool isGridFile(std::string_view text) {
-  std::size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string_view::npos && text.substr(start, 8) == "[Groups]";
+// The same file named twice, as input and as output.
+bool sameFile(const std::string& input, const std::string& output) {
+  if (input == "-" || output == "-") return false;
+  struct stat a {};
+  struct stat b {};
+  return ::stat(input.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
-// Writes the picture to path, replacing a file there only once it is complete.
-int writeWholeFile(const std::string& path, const std::string& bytes) {
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Writes the picture of layout to output, replacing a file there only once it is complete.
+int writePicture(const LayoutInspection& layout, const std::string& output, double scale, std::string& error) {
   FileReplacement replacement;
-  int error = replacement.begin(path);
-  if (error != 0) return error;
-  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    ssize_t n = ::write(replacement.fd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
+  int failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
+  if (failure != 0) return failure;
+  auto writeAll = [&](std::string_view bytes) {
+    while (!bytes.empty() && failure == 0) {
+      ssize_t n = ::write(replacement.fd(), bytes.data(), bytes.size());
+      if (n < 0 && errno != EINTR) failure = errno;
+      if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  };
+  if (endsWith(output, ".png")) {
+    std::string svg;
+    writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
+    const DesktopArea desktop = desktopArea(layout.monitors());
+    std::string png;
+    if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return -1;
+    writeAll(png);
+  } else {
+    writeSvgPicture(layout, writeAll);
   }
-  return replacement.commit(error);
+  return replacement.commit(failure);
 }
 
-struct Arguments {
-  std::string input, output;
-  std::map<std::int32_t, MonitorGeometry> monitors;
-};
+// Reads, checks and, unless only checking, draws one input; the exit status it earns.
+int handle(const std::string& input, const Options& options) {
+  const std::string name = displayName(input);
+  const std::string* output = options.check ? nullptr : &options.paths[1];
+  if (output != nullptr && sameFile(input, *output)) {
+    report(*output + " is the input; the picture needs a name of its own");
+    return 1;
+  }
+  std::string bytes;
+  if (int failure = readInput(input, bytes)) {
+    report("cannot read " + name + ": " + (failure < 0 ? "it is larger than 1 GiB" : std::strerror(failure)));
+    return 1;
+  }
+  std::unique_ptr<LayoutInspection> layout = inspectLayout(bytes, options.monitors);
+  const DiagnosticList& diagnostics = layout->diagnostics();
+  std::fputs(formatDiagnostics(diagnostics, name, layout->text()).c_str(), stderr);
+  if (diagnostics.errors() > 0 || (options.werror && diagnostics.warnings() > 0)) return 1;
+  if (output == nullptr) return 0;
+  std::string error;
+  if (int failure = writePicture(*layout, *output, options.scale, error)) {
+    report("cannot write " + *output + ": " + (failure < 0 ? error : std::strerror(failure)));
+    return 1;
+  }
+  return 0;
+}
 
-bool parseArguments(int argc, char** argv, Arguments& arguments) {
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    std::string_view value;
-    if (argument == "--monitor") {
-      if (i + 1 == argc) {
-        report("--monitor needs N=WIDTHxHEIGHT[+X+Y]");
-        return false;
-      }
-      value = argv[++i];
-    } else if (argument.substr(0, 10) == "--monitor=") {
-      value = argument.substr(10);
-    } else {
-      paths.emplace_back(argument);
-      continue;
-    }
-    std::int32_t number = 0;
-    MonitorGeometry geometry;
-    std::string error;
-    if (!parseMonitorOption(value, number, geometry, error)) {
-      report(error);
-      return false;
-    }
-    arguments.monitors[number] = geometry;
+int run(int argc, char** argv) {
+  Options options;
+  switch (parseOptions(argc, argv, options)) {
+    case Request::Help:
+      std::fputs(usage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(help, stdout);
+      return 0;
+    case Request::Version:
+      std::fputs("tessary-preview " TESSARY_VERSION "\n", stdout);
+      return 0;
+    case Request::Wrong:
+      return 2;
+    case Request::Run:
+      break;
   }
-  if (paths.size() != 2) {
-    std::fputs(usage, stderr);
-    return false;
-  }
-  arguments.input = paths[0];
-  arguments.output = paths[1];
-  return true;
+  if (!options.check) return handle(options.paths[0], options);
+  int status = 0;
+  for (const std::string& input : options.paths) status = std::max(status, handle(input, options));
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments arguments;
-  if (!parseArguments(argc, argv, arguments)) return 2;
-
-  std::string bytes;
-  if (int failure = readWholeFile(arguments.input, bytes)) {
-    report("cannot read " + arguments.input + ": " + std::strerror(failure));
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What was being written is abandoned on the way out; the old file stays.
+    std::fputs("tessary-preview: out of memory\n", stderr);
     return 1;
   }
-  std::string gridText;
-  std::string error;
-  if (isGridFile(bytes)) {
-    gridText = std::move(bytes);
-  } else if (!descriptionToGrid(bytes, arguments.input, gridText, error)) {
-    report(error);
-    return 1;
-  }
-  GridFile grid;
-  if (!readGridText(gridText, grid, error)) {
-    report(error);
-    return 1;
-  }
-
-  const std::map<std::int32_t, MonitorGeometry> monitors = arrangeMonitors(grid.monitors, arguments.monitors);
-  const PlaceholderValue value = placeholderValues(monitors);
-  std::vector<PictureGroup> groups;
-  for (const GridGroup& g : grid.groups) {
-    std::optional<PixelRect> trigger = evaluateRect(g, TriggerTop, value, error);
-    std::optional<PixelRect> area = trigger ? evaluateRect(g, GridTop, value, error) : std::nullopt;
-    if (!area) {
-      report(error);
-      return 1;
-    }
-    if (!area->width.isPositive() || !area->height.isPositive()) {
-      report("warning: group " + std::to_string(g.number) + " is not drawn: its width is " + svgNumber(area->width) +
-             " and its height " + svgNumber(area->height));
-      continue;
-    }
-    groups.push_back({g.number, *area, *trigger});
-  }
-  std::vector<PictureMonitor> pictureMonitors;
-  for (const auto& [number, m] : monitors) pictureMonitors.push_back({number, *m.x, *m.y, m.width, m.height});
-
-  if (int failure = writeWholeFile(arguments.output, svgPicture(pictureMonitors, groups))) {
-    report("cannot write " + arguments.output + ": " + std::strerror(failure));
-    return 1;
-  }
-  return 0;
 }

@@ -1,84 +1,94 @@
 #include "preview/svg_picture.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace {
 
 constexpr const char* palette[] = {"#4e79a7", "#f28e2b", "#59a14f", "#e15759",
                                    "#76b7b2", "#edc948", "#b07aa1", "#9c755f"};
 
-bool sameRect(const PixelRect& a, const PixelRect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+// Collects the picture in blocks, handed on as each fills.
+class Pieces {
+ public:
+  explicit Pieces(const std::function<void(std::string_view)>& emit) : emit_(emit) { text_.reserve(blockSize); }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+  void finish() { emit_(text_); }
+  Pieces& operator<<(std::string_view piece) {
+    text_ += piece;
+    if (text_.size() >= blockSize) {
+      emit_(text_);
+      text_.clear();
+    }
+    return *this;
+  }
+  Pieces& operator<<(std::int64_t n) { return *this << std::string_view(std::to_string(n)); }
+  Pieces& operator<<(double v) { return *this << std::string_view(pixelText(v)); }
 
-std::string rectAttributes(const PixelRect& r) {
-  return "x=\"" + svgNumber(r.x) + "\" y=\"" + svgNumber(r.y) + "\" width=\"" + svgNumber(r.width) + "\" height=\"" +
-         svgNumber(r.height) + "\"";
-}
+ private:
+  static constexpr std::size_t blockSize = 1 << 20;
+  const std::function<void(std::string_view)>& emit_;
+  std::string text_;
+};
 
-std::string plain(std::int64_t v) { return std::to_string(v); }
+void rectAttributes(Pieces& out, const PixelRect& r) {
+  out << " x=\"" << r.left.toDouble() << "\" y=\"" << r.top.toDouble() << "\" width=\"" << r.width.toDouble()
+      << "\" height=\"" << r.height.toDouble() << "\"";
+}
 
 }  // namespace
 
-std::string svgNumber(const Rational& value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value.toDouble());
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
-
-std::string svgPicture(const std::vector<PictureMonitor>& monitors, const std::vector<PictureGroup>& groups) {
-  std::int64_t left = 0, top = 0, right = 1, bottom = 1;
-  if (!monitors.empty()) {
-    left = top = INT64_MAX;
-    right = bottom = INT64_MIN;
-    for (const PictureMonitor& m : monitors) {
-      left = std::min(left, m.x);
-      top = std::min(top, m.y);
-      right = std::max(right, m.x + m.width);
-      bottom = std::max(bottom, m.y + m.height);
-    }
-  }
-  std::int64_t smallest = INT64_MAX;
-  for (const PictureMonitor& m : monitors) smallest = std::min({smallest, m.width, m.height});
-  const std::int64_t font = std::max<std::int64_t>(12, (monitors.empty() ? 1080 : smallest) / 18);
+void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit) {
+  const auto& monitors = layout.monitors();
+  const DesktopArea desktop = desktopArea(monitors);
+  std::int64_t smallest = monitors.empty() ? 1080 : INT64_MAX;
+  for (const auto& [number, m] : monitors) smallest = std::min({smallest, m.width, m.height});
+  const std::int64_t font = std::max<std::int64_t>(12, smallest / 18);
   const std::int64_t line = std::max<std::int64_t>(2, font / 12);
+  const std::int64_t left = desktop.left, top = desktop.top, width = desktop.width, height = desktop.height;
 
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + plain(left) + " " + plain(top) + " " +
-         plain(right - left) + " " + plain(bottom - top) + "\" width=\"" + plain(right - left) + "\" height=\"" +
-         plain(bottom - top) + "\" font-family=\"sans-serif\">\n";
-  svg += "  <rect x=\"" + plain(left) + "\" y=\"" + plain(top) + "\" width=\"" + plain(right - left) + "\" height=\"" +
-         plain(bottom - top) + "\" fill=\"#ffffff\"/>\n";
-  for (const PictureMonitor& m : monitors) {
-    svg += "  <rect class=\"monitor\" data-monitor=\"" + std::to_string(m.number) + "\" x=\"" + plain(m.x) +
-           "\" y=\"" + plain(m.y) + "\" width=\"" + plain(m.width) + "\" height=\"" + plain(m.height) +
-           "\" fill=\"#eeeeee\" stroke=\"#333333\" stroke-width=\"" + plain(line * 2) + "\"/>\n";
+  Pieces out(emit);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << left << " " << top << " " << width << " " << height
+      << "\" width=\"" << width << "\" height=\"" << height << "\" font-family=\"sans-serif\">\n"
+      << "  <rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\"" << height
+      << "\" fill=\"#ffffff\"/>\n";
+  for (const auto& [number, m] : monitors) {
+    out << "  <rect class=\"monitor\" data-monitor=\"" << std::int64_t{number} << "\" x=\"" << *m.x << "\" y=\""
+        << *m.y << "\" width=\"" << m.width << "\" height=\"" << m.height
+        << "\" fill=\"#eeeeee\" stroke=\"#333333\" stroke-width=\"" << line * 2 << "\"/>\n";
   }
-  for (const PictureGroup& g : groups) {
-    const char* colour = palette[static_cast<std::size_t>(g.number < 0 ? -g.number : g.number) % 8];
-    svg += "  <rect class=\"window\" data-group=\"" + std::to_string(g.number) + "\" " + rectAttributes(g.grid) +
-           " fill=\"" + colour + "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\"" + plain(line) +
-           "\"/>\n";
-    if (!sameRect(g.grid, g.trigger)) {
-      svg += "  <rect class=\"trigger\" data-group=\"" + std::to_string(g.number) + "\" " +
-             rectAttributes(g.trigger) + " fill=\"none\" stroke=\"#222222\" stroke-width=\"" + plain(line) +
-             "\" stroke-dasharray=\"" + plain(line * 6) + " " + plain(line * 4) + "\"/>\n";
+  layout.forEachWindow([&](const WindowView& w) {
+    const std::string group = std::to_string(w.group);
+    const unsigned long long magnitude =
+        w.group < 0 ? 0ULL - static_cast<unsigned long long>(w.group) : static_cast<unsigned long long>(w.group);
+    out << "  <rect class=\"window\" data-group=\"" << group << "\"";
+    rectAttributes(out, w.grid);
+    out << " fill=\"" << palette[magnitude % 8] << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\""
+        << line << "\"/>\n";
+    if (w.triggerDiffers) {
+      out << "  <rect class=\"trigger\" data-group=\"" << group << "\"";
+      rectAttributes(out, w.trigger);
+      out << " fill=\"none\" stroke=\"#222222\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 6
+          << " " << line * 4 << "\"/>\n";
     }
-    Rational half{1, 2};
-    svg += "  <text x=\"" + svgNumber(g.grid.x + g.grid.width * half) + "\" y=\"" +
-           svgNumber(g.grid.y + g.grid.height * half) + "\" font-size=\"" + plain(font) +
-           "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" + std::to_string(g.number) +
-           "</text>\n";
+    const double cx = w.grid.left.toDouble() + w.grid.width.toDouble() / 2;
+    const double cy = w.grid.top.toDouble() + w.grid.height.toDouble() / 2;
+    out << "  <text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
+        << cy - static_cast<double>(font) / 3 << "\" font-size=\"" << font
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << group << "</text>\n"
+        << "  <text class=\"size\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
+        << cy + static_cast<double>(font) / 2 << "\" font-size=\"" << font / 2
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">"
+        << std::string_view(pixelText(w.grid.width.toDouble())) << "x"
+        << std::string_view(pixelText(w.grid.height.toDouble())) << "</text>\n";
+  });
+  for (const auto& [number, m] : monitors) {
+    out << "  <text x=\"" << *m.x + font / 3 << "\" y=\"" << *m.y + m.height - font / 3 << "\" font-size=\""
+        << font * 2 / 3 << "\" fill=\"#333333\">Monitor " << std::int64_t{number} << "</text>\n";
   }
-  for (const PictureMonitor& m : monitors) {
-    svg += "  <text x=\"" + plain(m.x + font / 3) + "\" y=\"" + plain(m.y + m.height - font / 3) +
-           "\" font-size=\"" + plain(font * 2 / 3) + "\" fill=\"#333333\">Monitor " + std::to_string(m.number) +
-           "</text>\n";
-  }
-  svg += "</svg>\n";
-  return svg;
+  out << "</svg>\n";
+  out.finish();
 }

@@ -1,27 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <functional>
+#include <string_view>
 
-#include "preview/monitor_geometry.h"
-#include "preview/rational.h"
+#include "checks/layout_inspection.h"
 
-struct PictureMonitor {
-  std::int32_t number;
-  std::int64_t x, y, width, height;
-};
-
-struct PictureGroup {
-  long long number;
-  PixelRect grid;
-  PixelRect trigger;
-};
-
-// An SVG picture in screen pixels: each monitor's outline with its number, each
-// group a filled rectangle with its number, and a dashed outline where a
-// group's trigger rectangle differs from its grid rectangle.
-std::string svgPicture(const std::vector<PictureMonitor>& monitors, const std::vector<PictureGroup>& groups);
-
-// A coordinate with at most two decimals: "960", "213.33".
-std::string svgNumber(const Rational& value);
+// An SVG picture of a layout in desktop pixels: each monitor's outline with
+// its number; each window a filled rectangle labelled with its group number
+// and its size in pixels; a dashed outline where a group's trigger rectangle
+// differs from its grid rectangle. Written piece by piece to emit, so that a
+// layout of any size is drawn without holding the picture whole.
+void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit);

@@ -1,9 +1,12 @@
 // The grid files and previews committed beside the examples are what the
-// programs make of them now.
+// programs make of them now; NAME.args holds the preview's options for an
+// example, one a line, as the README shows them.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/program_run.h"
 
@@ -17,7 +20,11 @@ TEST_P(Example, CommittedGridAndPreviewAreUpToDate) {
   ProgramRun convert = runProgram(TESSARY_BINARY, {base + ".stack", folder.path("out.grid")});
   ASSERT_EQ(convert.status, 0) << convert.out << convert.err;
   EXPECT_EQ(readFileBytes(folder.path("out.grid")), readFileBytes(base + ".grid"));
-  ProgramRun draw = runProgram(TESSARY_PREVIEW_BINARY, {base + ".stack", folder.path("out.svg")});
+  std::vector<std::string> arguments;
+  std::istringstream options(fileExists(base + ".args") ? readFileBytes(base + ".args") : "");
+  for (std::string option; std::getline(options, option);) arguments.push_back(option);
+  arguments.insert(arguments.end(), {base + ".stack", folder.path("out.svg")});
+  ProgramRun draw = runProgram(TESSARY_PREVIEW_BINARY, arguments);
   ASSERT_EQ(draw.status, 0) << draw.err;
   EXPECT_EQ(readFileBytes(folder.path("out.svg")), readFileBytes(base + ".svg"));
 }

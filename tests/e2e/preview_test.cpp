@@ -12,6 +12,8 @@
 #include "tests/e2e/png_pixels.h"
 #include "tests/program_run.h"
 
+#include <unistd.h>
+
 namespace {
 
 struct Rect {
@@ -89,52 +91,55 @@ TEST_F(Preview, MonitorsStandLeftToRightUnlessPlaced) {
   EXPECT_EQ(rectsOfClass(svg, "window")[0], (Rect{"-2560", "100", "2560", "720"}));
 }
 
+// A grid file of two groups: the first with a trigger rectangle of its own
+// and the right half of the monitor as its grid, the second of no width.
+const char* const handWritten =
+    "[Groups]\n  NumberOfGroups = 2\n"
+    "[1]\n  TriggerTop = [Monitor1Top]\n  TriggerRight = [Monitor1Left] + 100\n"
+    "  TriggerBottom = [Monitor1Top] + 100\n  TriggerLeft = [Monitor1Left]\n"
+    "  GridTop = [Monitor1Top]\n  GridRight = [Monitor1Right]\n"
+    "  GridBottom = [Monitor1Bottom]\n  GridLeft = [Monitor1Left] + [Monitor1Width] / 2\n"
+    "[2]\n  TriggerTop = [Monitor1Top]\n  TriggerRight = [Monitor1Left]\n"
+    "  TriggerBottom = [Monitor1Bottom]\n  TriggerLeft = [Monitor1Left]\n"
+    "  GridTop = [Monitor1Top]\n  GridRight = [Monitor1Left]\n"
+    "  GridBottom = [Monitor1Bottom]\n  GridLeft = [Monitor1Left]\n";
+
 TEST_F(Preview, AGridFileShowsADifferingTriggerAndWarnsOfAnEmptyWindow) {
-  writeFileBytes(path("hand.grid"),
-                 "[Groups]\n  NumberOfGroups = 2\n"
-                 "[1]\n  TriggerTop = [Monitor1Top]\n  TriggerRight = [Monitor1Left] + 100\n"
-                 "  TriggerBottom = [Monitor1Top] + 100\n  TriggerLeft = [Monitor1Left]\n"
-                 "  GridTop = [Monitor1Top]\n  GridRight = [Monitor1Right]\n"
-                 "  GridBottom = [Monitor1Bottom]\n  GridLeft = [Monitor1Left] + [Monitor1Width] / 2\n"
-                 "[2]\n  TriggerTop = [Monitor1Top]\n  TriggerRight = [Monitor1Left]\n"
-                 "  TriggerBottom = [Monitor1Bottom]\n  TriggerLeft = [Monitor1Left]\n"
-                 "  GridTop = [Monitor1Top]\n  GridRight = [Monitor1Left]\n"
-                 "  GridBottom = [Monitor1Bottom]\n  GridLeft = [Monitor1Left]\n");
+  writeFileBytes(path("hand.grid"), handWritten);
   ProgramRun run = preview({"hand.grid", "out.svg"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "tessary-preview: warning: group 2 is not drawn: its width is 0 and its height 1080\n");
+  EXPECT_EQ(run.err,
+            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and is "
+            "not drawn\n");
   std::string svg = readFileBytes(path("out.svg"));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
   EXPECT_EQ(rectsOfClass(svg, "trigger"), (std::vector<Rect>{{"0", "0", "100", "100"}}));
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
 }
 
-TEST_F(Preview, ARefusedDescriptionIsShownWhereItGoesWrong) {
+TEST_F(Preview, LabelsEachWindowWithItsGroupNumberAndSizeInPixels) {
+  std::string svg = draw(sidebarBesideColumns, {"--monitor", "1=2560x1440"});
+  const std::regex label("<text class=\"(label|size)\" data-group=\"(\\d+)\"[^>]*>([^<]*)</text>");
+  std::vector<std::string> labels;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it) {
+    labels.push_back((*it)[2].str() + ":" + (*it)[3].str());
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"1:1", "1:300x1440", "2:2", "2:753.33x1440", "3:3", "3:1506.67x1440"}));
+}
+
+TEST_F(Preview, ARefusedDescriptionIsShownWhereItGoesWrongAndDrawsNothing) {
   writeFileBytes(path("bad.stack"), "# two windows\r\nMONITOR 1 HSTACK (\r\n  WINDOW , WINDOW )\r\n");
   ProgramRun run = preview({"bad.stack", "out.svg"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "YYE: syntax error\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "tessary-preview: bad.stack:3:10: syntax error at ,\n"
+            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'\n"
             "  WINDOW , WINDOW )\n"
             "         ^\n");
   EXPECT_FALSE(fileExists(path("out.svg")));
-
-  writeFileBytes(path("short.stack"), "MONITOR 1 VSTACK ( WINDOW 2");
-  run = preview({"short.stack", "out.svg"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "tessary-preview: short.stack:1:28: syntax error at end of input\n"
-            "MONITOR 1 VSTACK ( WINDOW 2\n"
-            "                           ^\n");
 }
 
-TEST_F(Preview, ReportsUnreadableGridFilesAndUnwritablePictures) {
-  writeFileBytes(path("bad.grid"), "[Groups]\nNumberOfGroups = 1\n[one]\n");
-  ProgramRun bad = preview({"bad.grid", "out.svg"});
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "tessary-preview: 3: unknown section [one]\n");
-
+TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   writeFileBytes(path("in.stack"), sidebarBesideColumns);
   ProgramRun full = preview({"in.stack", "/dev/full"});
   EXPECT_EQ(full.status, 1);
@@ -147,13 +152,101 @@ TEST_F(Preview, ReportsUnreadableGridFilesAndUnwritablePictures) {
   EXPECT_EQ(folderInput.status, 1);
   EXPECT_EQ(folderInput.err, "tessary-preview: cannot read .: Is a directory\n");
 
-  ProgramRun usage = preview({"in.stack"});
-  EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err, "Use: tessary-preview INPUT OUTPUT.svg [--monitor N=WIDTHxHEIGHT[+X+Y]]...\n");
-
+  const std::string usage =
+      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n";
+  ProgramRun one = preview({"in.stack"});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(one.err, usage);
   ProgramRun option = preview({"in.stack", "out.svg", "--monitor", "1=wide"});
   EXPECT_EQ(option.status, 2);
   EXPECT_EQ(option.err, "tessary-preview: --monitor takes N=WIDTHxHEIGHT[+X+Y], not '1=wide'\n");
+  ProgramRun unknown = preview({"--colour", "in.stack", "out.svg"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "tessary-preview: unknown option --colour\n" + usage);
+  EXPECT_FALSE(fileExists(path("out.svg")));
+}
+
+TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
+  ProgramRun help = preview({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Use: tessary-preview [OPTION]... INPUT OUTPUT\n", 0), 0u);
+  for (const char* option : {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--scale F", "--version"}) {
+    EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
+  }
+  ProgramRun version = preview({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tessary-preview " TESSARY_VERSION "\n");
+}
+
+TEST_F(Preview, ReadsStandardInputAndWritesStandardOutputForAHyphen) {
+  writeFileBytes(path("in.stack"), sidebarBesideColumns);
+  ProgramRun run = runProgram(TESSARY_PREVIEW_BINARY, {"-", "-"}, path("in.stack"), path(""));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, draw(sidebarBesideColumns));
+}
+
+TEST_F(Preview, ThePictureOfTheInputIsNeverWrittenOverTheInput) {
+  writeFileBytes(path("layout.stack"), sidebarBesideColumns);
+  ASSERT_EQ(::symlink("layout.stack", path("link.svg").c_str()), 0);
+  for (const char* output : {"layout.stack", "link.svg", "./layout.stack"}) {
+    ProgramRun run = preview({"layout.stack", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "tessary-preview: " + std::string(output) + " is the input; the picture needs a name of its own\n");
+    EXPECT_EQ(readFileBytes(path("layout.stack")), sidebarBesideColumns);
+  }
+}
+
+TEST_F(Preview, HandWrittenGridFilesCannotCrashIt) {
+  // 100000 minus signs once ran out of stack; the largest negative group
+  // number and a trigger with swapped edges were arithmetic faults.
+  std::string text = handWritten;
+  text.replace(text.find("[Monitor1Left] + [Monitor1Width] / 2"), 36, std::string(100000, '-') + "960");
+  text.replace(text.find("[1]"), 3, "[-9223372036854775808]");
+  text.replace(text.find("TriggerRight = [Monitor1Left] + 100"), 35, "TriggerRight = [Monitor1Left] - 100");
+  writeFileBytes(path("hand.grid"), text);
+  ProgramRun run = preview({"hand.grid", "out.svg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+            "hand.grid:3: warning: group -9223372036854775808 has its trigger left and right edges swapped; it is "
+            "drawn between them");
+  std::string svg = readFileBytes(path("out.svg"));
+  EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "trigger"), (std::vector<Rect>{{"-100", "0", "100", "100"}}));
+  EXPECT_NE(svg.find("data-group=\"-9223372036854775808\""), std::string::npos);
+  EXPECT_EQ(runProgram(XMLLINT, {"--noout", path("out.svg")}).status, 0);
+}
+
+TEST_F(Preview, AnEndlessInputIsCutOffWithAMessage) {
+  ProgramRun run = runProgram("/bin/sh", {"-c", "head -c 1073741825 /dev/zero | '" + std::string(TESSARY_PREVIEW_BINARY) +
+                                                    "' - out.svg"},
+                              "/dev/null", path(""));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tessary-preview: cannot read <stdin>: it is larger than 1 GiB\n");
+  EXPECT_FALSE(fileExists(path("out.svg")));
+}
+
+TEST_F(Preview, RunningOutOfMemoryIsReportedAndLeavesNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  writeFileBytes(path("out.svg"), "the old picture");
+  const std::string preview = "'" + std::string(TESSARY_PREVIEW_BINARY) + "'";
+  // Too little memory to hold the input whole.
+  ProgramRun reading = runProgram("/bin/sh", {"-c", "ulimit -v 400000; exec " + preview + " /dev/zero out.svg"},
+                                  "/dev/null", path(""));
+  EXPECT_EQ(reading.status, 1);
+  EXPECT_EQ(reading.err, "tessary-preview: out of memory\n");
+  // Enough for the input, too little for one token of it: a comment of 150 MB.
+  ProgramRun token = runProgram(
+      "/bin/sh", {"-c", "{ printf '#'; head -c 150000000 /dev/zero | tr '\\0' x; } > big.stack; ulimit -v 560000; exec " +
+                            preview + " big.stack out.svg"},
+      "/dev/null", path(""));
+  EXPECT_EQ(token.status, 1);
+  EXPECT_EQ(token.err.substr(0, token.err.find('\n')),
+            "big.stack:1:1: error: the description cannot be read on from here: fatal error - scanner input buffer "
+            "overflow");
+  EXPECT_EQ(readFileBytes(path("out.svg")), "the old picture");
+#endif
 }
 
 TEST_F(Preview, RendersToAnImageOfTheDesktopsSize) {
@@ -164,6 +257,20 @@ TEST_F(Preview, RendersToAnImageOfTheDesktopsSize) {
   ASSERT_TRUE(decodePng(readFileBytes(path("out.png")), image));
   EXPECT_EQ(image.width, 1920u);
   EXPECT_EQ(image.height, 1080u);
+  // Drawn to a .png, the same picture comes out as PNG, scaled as asked.
+  ProgramRun direct = preview({"in.stack", "direct.png"});
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  PngImage same;
+  ASSERT_TRUE(decodePng(readFileBytes(path("direct.png")), same));
+  EXPECT_EQ(same.width, 1920u);
+  EXPECT_EQ(same.height, 1080u);
+  EXPECT_EQ(same.pixels[540 * 1920 + 100], image.pixels[540 * 1920 + 100]);
+  ProgramRun half = preview({"in.stack", "half.png", "--scale", "0.5"});
+  ASSERT_EQ(half.status, 0) << half.err;
+  PngImage small;
+  ASSERT_TRUE(decodePng(readFileBytes(path("half.png")), small));
+  EXPECT_EQ(small.width, 960u);
+  EXPECT_EQ(small.height, 540u);
   std::set<std::uint32_t> colours(image.pixels.begin(), image.pixels.end());
   EXPECT_GE(colours.size(), 4u);  // background, outline, window fills, labels
   // The sidebar and the first column are filled with different colours.
