@@ -19,7 +19,11 @@ constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"
 
 std::string quotedToken(std::string_view text) {
   constexpr std::size_t longest = 40;
-  return "'" + shownText(text.substr(0, longest)) + (text.size() > longest ? "..." : "") + "'";
+  std::string quoted(1, '\'');
+  quoted += shownText(text.substr(0, longest));
+  if (text.size() > longest) quoted += "...";
+  quoted += '\'';
+  return quoted;
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {

@@ -114,15 +114,20 @@ std::string_view severityName(Severity s) {
 
 void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
   out += path;
+  out += ':';
   if (d.hasPosition) {
-    out += ":" + std::to_string(d.line) + ":";
-    if (d.hasColumn) out += std::to_string(d.column) + ":";
-  } else {
-    out += ":";
+    out += std::to_string(d.line);
+    out += ':';
+    if (d.hasColumn) {
+      out += std::to_string(d.column);
+      out += ':';
+    }
   }
-  out += " ";
+  out += ' ';
   out += severityName(d.severity);
-  out += ": " + d.message + "\n";
+  out += ": ";
+  out += d.message;
+  out += '\n';
   if (excerpt && d.hasPosition) {
     SourcePosition at;
     at.line = d.line;

@@ -17,6 +17,11 @@ std::string echoed(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isGroupsHeader(std::string_view line) {
+  return line.size() == groupsSection.size() + 2 && line.front() == '[' && line.back() == ']' &&
+         line.substr(1, groupsSection.size()) == groupsSection;
+}
+
 // The part of a line between the blanks around it, with its offset in the text.
 struct Piece {
   std::string_view text;
@@ -67,7 +72,7 @@ class GridReader {
 
   void readLine(Piece content, std::size_t lineStart) {
     if (content.text.empty() || content.text.front() == ';' || content.text.front() == '#' || notAGridFile_) return;
-    if (!sawHeader_ && content.text != "[" + std::string(groupsSection) + "]") {
+    if (!sawHeader_ && !isGroupsHeader(content.text)) {
       notAGridFile_ = true;
       return error(content.offset, "a grid file starts with its [Groups] section");
     }

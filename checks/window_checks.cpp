@@ -28,7 +28,7 @@ std::string monitorText(std::int32_t number, const MonitorGeometry& monitor) {
 bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
                       std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
                       bool hasColumn) {
-  auto what = [&] { return noun + (" " + std::to_string(number)); };
+  auto what = [&] { return std::string(noun).append(" ").append(std::to_string(number)); };
   const int widthSign = rect.width.sign();
   const int heightSign = rect.height.sign();
   if (widthSign <= 0 || heightSign <= 0) {

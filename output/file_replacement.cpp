@@ -113,7 +113,7 @@ int namedDescriptor(std::string_view path) {
   if (path == "/dev/stdin") path = "/dev/fd/0";
   if (path == "/dev/stdout") path = "/dev/fd/1";
   if (path == "/dev/stderr") path = "/dev/fd/2";
-  const std::string ownProc = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  const std::string ownProc = std::string("/proc/").append(std::to_string(::getpid())).append("/fd/");
   for (std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
                                   std::string_view("/proc/thread-self/fd/"), std::string_view(ownProc)}) {
     if (path.substr(0, folder.size()) != folder) continue;
@@ -159,7 +159,8 @@ std::string temporaryName(int folder, const std::string& name) {
       r = static_cast<unsigned char>(seed >> 56);
     }
   }
-  std::string temporary = "." + name.substr(0, room) + ".";
+  std::string temporary(1, '.');
+  temporary.append(name, 0, room).append(1, '.');
   for (unsigned char r : random) temporary += letters[r % (sizeof letters - 1)];
   return temporary;
 }

@@ -155,7 +155,7 @@ TEST_F(Driver, ConvertsTheDeepestDescriptionsAndRefusesOneLevelMore) {
     EXPECT_EQ(accepted.err, "");
     std::string grid = readFileBytes(path("deepest.grid"));
     EXPECT_NE(grid.find("NumberOfGroups = " + std::to_string(c.groups) + "\r\n"), std::string::npos);
-    EXPECT_NE(grid.find("[" + std::to_string(c.groups) + "]\r\n"), std::string::npos);
+    EXPECT_NE(grid.find(std::string("[").append(std::to_string(c.groups)).append("]\r\n")), std::string::npos);
 
     writeFileBytes(path("deeper.stack"), c.tooDeep);
     ProgramRun refused = tessary({"deeper.stack", "deeper.grid"});

@@ -230,7 +230,7 @@ TEST_F(Preview, RunningOutOfMemoryIsReportedAndLeavesNothingBehind) {
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #else
   writeFileBytes(path("out.svg"), "the old picture");
-  const std::string preview = "'" + std::string(TESSARY_PREVIEW_BINARY) + "'";
+  const std::string preview = std::string("'").append(TESSARY_PREVIEW_BINARY).append("'");
   // Too little memory to hold the input whole.
   ProgramRun reading = runProgram("/bin/sh", {"-c", "ulimit -v 400000; exec " + preview + " /dev/zero out.svg"},
                                   "/dev/null", path(""));
