@@ -1,5 +1,7 @@
 #include "layout/stack_division.h"
 
+#include <optional>
+
 #include "layout/placement_list.h"
 
 namespace {
@@ -34,6 +36,9 @@ LayoutStatus divideStack(const NodeList* children, Measure start, Measure extent
     freePixels = subtractFractions(extent.pixels, makeFraction(static_cast<std::int32_t>(totals.fixedTotal)));
   }
   Measure cursor = start;
+  // Siblings of the same weight get the same extent: it is formed once for a run of them.
+  std::optional<std::int32_t> lastWeight;
+  Measure weightedExtent{};
   for (const NodeList* cell = children; cell != nullptr; cell = cell->next) {
     const LayoutNode* child = cell->item;
     Measure childExtent;
@@ -44,9 +49,13 @@ LayoutStatus divideStack(const NodeList* children, Measure start, Measure extent
       childExtent = {makeFraction(0), makeFraction(0)};
     } else {
       if (isOverflow(freePixels)) return LayoutStatus::TooFine;
-      childExtent = {scaleFraction(extent.share, child->amount, totals.relativeTotal),
-                     scaleFraction(freePixels, child->amount, totals.relativeTotal)};
-      if (!fits(childExtent)) return LayoutStatus::TooFine;
+      if (lastWeight != child->amount) {
+        weightedExtent = {scaleFraction(extent.share, child->amount, totals.relativeTotal),
+                          scaleFraction(freePixels, child->amount, totals.relativeTotal)};
+        if (!fits(weightedExtent)) return LayoutStatus::TooFine;
+        lastWeight = child->amount;
+      }
+      childExtent = weightedExtent;
     }
     LayoutStatus status = layoutChild(child, cursor, childExtent);
     if (status != LayoutStatus::Done) return status;

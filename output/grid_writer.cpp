@@ -111,31 +111,39 @@ void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_
 
 namespace {
 
-// One edge of the group written last, kept with what it was formed from.
-// Neighbouring windows share edges (siblings in an HSTACK their top and bottom,
-// in a VSTACK their left and right), so most edges are formed once for several
-// groups. Forming is a pure function of these inputs: a kept text is the text.
+// One edge of the group written last, kept with what it was formed from and
+// the value it came to. Neighbouring windows share edges (siblings in an
+// HSTACK their top and bottom, in a VSTACK their left and right), and a
+// window's left or top edge is often the right or bottom edge of the window
+// before it, so most edges are formed once for several groups. Forming is a
+// pure function of the monitor and the value: a kept text is the text.
 struct EdgeSlot {
   bool formed = false;
   std::int32_t monitor = 0;
   Measure start{};
   Measure extent{};  // zero for a left or top edge, which is start alone
+  Measure value{};   // share and pixel term of the edge
   EdgeText text;
 };
 
-const EdgeText& edgeText(EdgeSlot& slot, MonitorPrefix& prefix, std::int32_t monitor, const Measure& start,
-                         const Measure& extent, bool sum, const AxisPlaceholders& axis) {
+// The text of an edge: start alone, or start + extent when sum is set. An
+// edge of the same value that the slot before kept (the previous group's
+// right or bottom edge, for a left or top one) is taken over from it.
+const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& prefix, std::int32_t monitor,
+                         const Measure& start, const Measure& extent, bool sum, const AxisPlaceholders& axis) {
   if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent) return slot.text;
-  Fraction share = start.share;
-  Fraction pixels = start.pixels;
-  if (sum) {
-    share = addFractions(start.share, extent.share);
-    pixels = addFractions(start.pixels, extent.pixels);
+  if (!sum && before != nullptr && before->formed && before->monitor == monitor && before->value == start) {
+    slot = *before;
+  } else {
+    Measure value = start;
+    if (sum) value = {addFractions(start.share, extent.share), addFractions(start.pixels, extent.pixels)};
+    slot.text.clear();
+    writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den, value.pixels.num,
+                        value.pixels.den, axis);
+    slot.formed = true;
+    slot.monitor = monitor;
+    slot.value = value;
   }
-  slot.text.clear();
-  writeEdgeExpression(slot.text, prefix.of(monitor), share.num, share.den, pixels.num, pixels.den, axis);
-  slot.formed = true;
-  slot.monitor = monitor;
   slot.start = start;
   slot.extent = extent;
   return slot.text;
@@ -153,12 +161,12 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   MonitorPrefix prefix;
   const Measure none{};
   placements.forEach([&](const WindowPlacement& p) {
-    const EdgeText* edges[4] = {
-        &edgeText(slots[0], prefix, p.monitor, p.top, none, false, verticalPlaceholders),
-        &edgeText(slots[1], prefix, p.monitor, p.left, p.width, true, horizontalPlaceholders),
-        &edgeText(slots[2], prefix, p.monitor, p.top, p.height, true, verticalPlaceholders),
-        &edgeText(slots[3], prefix, p.monitor, p.left, none, false, horizontalPlaceholders),
-    };
+    // Left and top first, while the slots still hold the previous group's right and bottom.
+    const EdgeText* edges[4];
+    edges[3] = &edgeText(slots[3], &slots[1], prefix, p.monitor, p.left, none, false, horizontalPlaceholders);
+    edges[0] = &edgeText(slots[0], &slots[2], prefix, p.monitor, p.top, none, false, verticalPlaceholders);
+    edges[1] = &edgeText(slots[1], nullptr, prefix, p.monitor, p.left, p.width, true, horizontalPlaceholders);
+    edges[2] = &edgeText(slots[2], nullptr, prefix, p.monitor, p.top, p.height, true, verticalPlaceholders);
     char* text = out.reserve(longestGroup);
     *text++ = '[';
     text = putNumber(text, ++group);
