@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "layout/description_layout.h"
-#include "output/grid_writer.h"
+#include "output/grid_file.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scanner.h"

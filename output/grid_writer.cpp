@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "output/file_replacement.h"
 
 const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
   if (monitor != monitor_) {
@@ -183,19 +182,4 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
     text = put(text, TextOutput::lineEnd);
     out.commit(text);
   });
-}
-
-bool writeGridFile(const std::string& path) {
-  FileReplacement replacement;
-  int error = replacement.begin(path);
-  if (error == 0) {
-    TextOutput out(replacement.fd());
-    writeGridText(out, PlacementList);
-    error = replacement.commit(out.finish());
-  }
-  if (error != 0) {
-    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", path.c_str(), std::strerror(error));
-    return false;
-  }
-  return true;
 }

@@ -78,8 +78,3 @@ void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_
 
 // Writes the whole grid file text for the placements.
 void writeGridText(TextOutput& out, const PlacementSequence& placements);
-
-// Creates or replaces the file at path with the grid file of PlacementList. On
-// failure reports "Tessary: cannot write PATH: REASON" on standard error and
-// returns false; an existing file is then left as it was.
-bool writeGridFile(const std::string& path);

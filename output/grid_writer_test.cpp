@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "output/grid_file.h"
+
 namespace {
 
 constexpr std::int32_t int32Min = -2147483647 - 1;

@@ -62,28 +62,35 @@ void writeSvgPicture(const LayoutInspection& layout, const std::function<void(st
   }
   layout.forEachWindow([&](const WindowView& w) {
     const std::string group = std::to_string(w.group);
+    const std::string width = pixelText(w.grid.width.toDouble());
+    const std::string height = pixelText(w.grid.height.toDouble());
+    const std::string size = width + "x" + height;
     const unsigned long long magnitude =
         w.group < 0 ? 0ULL - static_cast<unsigned long long>(w.group) : static_cast<unsigned long long>(w.group);
     out << "  <rect class=\"window\" data-group=\"" << group << "\"";
     rectAttributes(out, w.grid);
     out << " fill=\"" << palette[magnitude % 8] << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\""
-        << line << "\"/>\n";
+        << line << "\"><title>" << group << ": " << size << "</title></rect>\n";
     if (w.triggerDiffers) {
       out << "  <rect class=\"trigger\" data-group=\"" << group << "\"";
       rectAttributes(out, w.trigger);
       out << " fill=\"none\" stroke=\"#222222\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 6
           << " " << line * 4 << "\"/>\n";
     }
-    const double cx = w.grid.left.toDouble() + w.grid.width.toDouble() / 2;
-    const double cy = w.grid.top.toDouble() + w.grid.height.toDouble() / 2;
+    // Written labels only where they fit; the title names every window.
+    const double roomWide = w.grid.width.toDouble();
+    const double roomHigh = w.grid.height.toDouble();
+    const double glyph = 0.6 * static_cast<double>(font);
+    const double labelWide = std::max(glyph * static_cast<double>(group.size()), glyph / 2 * static_cast<double>(size.size()));
+    if (roomWide < labelWide + static_cast<double>(font) / 2 || roomHigh < 2.0 * static_cast<double>(font)) return;
+    const double cx = w.grid.left.toDouble() + roomWide / 2;
+    const double cy = w.grid.top.toDouble() + roomHigh / 2;
     out << "  <text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
         << cy - static_cast<double>(font) / 3 << "\" font-size=\"" << font
         << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << group << "</text>\n"
         << "  <text class=\"size\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
         << cy + static_cast<double>(font) / 2 << "\" font-size=\"" << font / 2
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">"
-        << std::string_view(pixelText(w.grid.width.toDouble())) << "x"
-        << std::string_view(pixelText(w.grid.height.toDouble())) << "</text>\n";
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << size << "</text>\n";
   });
   for (const auto& [number, m] : monitors) {
     out << "  <text x=\"" << *m.x + font / 3 << "\" y=\"" << *m.y + m.height - font / 3 << "\" font-size=\""

@@ -6,8 +6,8 @@
 #include "checks/layout_inspection.h"
 
 // An SVG picture of a layout in desktop pixels: each monitor's outline with
-// its number; each window a filled rectangle labelled with its group number
-// and its size in pixels; a dashed outline where a group's trigger rectangle
-// differs from its grid rectangle. Written piece by piece to emit, so that a
+// its number; each window a filled rectangle titled with its group number and
+// its size in pixels, and labelled with them where the label fits; a dashed
+// outline where a group's trigger rectangle differs from its grid rectangle. Written piece by piece to emit, so that a
 // layout of any size is drawn without holding the picture whole.
 void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit);

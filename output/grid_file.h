@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Creates or replaces the file at path with the grid file of PlacementList. On
+// failure reports "Tessary: cannot write PATH: REASON" on standard error and
+// returns false; an existing file is then left as it was.
+bool writeGridFile(const std::string& path);

@@ -1,0 +1,220 @@
+// The editor in a real browser, used as a person would: typing, mistakes and
+// their fixes, monitor sizes, the grid file it downloads, and the shared link.
+// Needs the built site (scripts/web) and the converter (build/tessary).
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launch, openEditor } from '../tools/browser.mjs';
+import { serve } from '../tools/serve.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.TESSARY_SITE ?? path.join(root, 'build-web', 'site');
+const tessary = process.env.TESSARY_BINARY ?? path.join(root, 'build', 'tessary');
+const preview = process.env.TESSARY_PREVIEW_BINARY ?? path.join(root, 'build', 'tessary-preview');
+
+let server;
+let address;
+let browser;
+const outsideRequests = [];
+
+function fragmentOf(text) {
+  return `#layout=${Buffer.from(text, 'utf8').toString('base64url')}`;
+}
+
+async function open(text) {
+  const opened = await openEditor(browser, text === undefined ? address : address + fragmentOf(text));
+  outsideRequests.push(opened.outside);
+  return opened;
+}
+
+async function replaceText(page, text) {
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+}
+
+// The rectangles of the windows drawn, as "x y width height".
+function windowRects(page) {
+  return page.$$eval('#picture rect.window', (rects) =>
+    rects.map((r) => ['x', 'y', 'width', 'height'].map((a) => r.getAttribute(a)).join(' ')),
+  );
+}
+
+// What the command-line programs do with a description.
+function converted(text) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-'));
+  writeFileSync(path.join(folder, 'in.stack'), text, 'latin1');
+  const run = spawnSync(tessary, ['in.stack', 'out.grid'], { cwd: folder, stdio: 'ignore' });
+  return run.status === 0 ? readFileSync(path.join(folder, 'out.grid')) : null;
+}
+
+function checked(text, name) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-'));
+  writeFileSync(path.join(folder, name), text);
+  return spawnSync(preview, ['--check', name], { cwd: folder, encoding: 'utf8' }).stderr;
+}
+
+before(async () => {
+  ({ server, url: address } = await serve(site));
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+describe('the editor', () => {
+  test('draws the windows of a description typed key by key', async () => {
+    const { page, context } = await open('');
+    await replaceText(page, 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    assert.deepEqual(await windowRects(page), ['0 0 640 1080', '640 0 1280 1080']);
+    assert.deepEqual(await page.$$eval('#windows li', (items) => items.map((i) => i.textContent)), [
+      'Window 1 on monitor 1: 640 by 1080 pixels at (0, 0)',
+      'Window 2 on monitor 1: 1280 by 1080 pixels at (640, 0)',
+    ]);
+    await context.close();
+  });
+
+  test('marks a mistake where it stands, in the words of the check, and clears it once fixed', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    const mistake = 'MONITOR 1 HSTACK (\n  WINDOW , WINDOW\n)\n';
+    await replaceText(page, mistake);
+    await page.waitForSelector('.cm-lintRange-error');
+    // The marker covers the comma on line 2, column 10.
+    const marked = await page.$eval('.cm-lintRange-error', (e) => ({
+      text: e.textContent,
+      line: [...document.querySelectorAll('.cm-line')].indexOf(e.closest('.cm-line')) + 1,
+      column: e.closest('.cm-line').textContent.indexOf(e.textContent) + 1,
+    }));
+    assert.deepEqual(marked, { text: ',', line: 2, column: 10 });
+    assert.equal(await page.textContent('#report'), checked(mistake, 'layout.stack'));
+    // The last good picture stays, beside what the converter would write now.
+    assert.equal((await windowRects(page)).length, 2);
+    assert.match(await page.textContent('#grid'), /NumberOfGroups = 0\n/);
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await replaceText(page, 'MONITOR 1 HSTACK (\n  WINDOW WINDOW WINDOW\n)\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    assert.equal(await page.$('.cm-lintRange-error'), null);
+    assert.equal(await page.textContent('#report'), '');
+    await context.close();
+  });
+
+  test('places the windows on the monitor size chosen', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW 2 )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    await page.selectOption('#monitor-1-preset', '2560x1440');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="2"]').getAttribute('width') !== '540');
+    assert.deepEqual(await windowRects(page), ['0 0 300 1440', '300 0 753.33 1440', '1053.33 0 1506.67 1440']);
+    await page.fill('#monitor-1-width', '1000');
+    await page.press('#monitor-1-width', 'Enter');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="2"]').getAttribute('width') === '233.33');
+    assert.equal(await page.inputValue('#monitor-1-preset'), 'custom');
+    await context.close();
+  });
+
+  test('shows the section of the window pointed at and the element that made it, and the reverse', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW 2 )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.hover('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('.cm-marked-element');
+    assert.equal(await page.textContent('.cm-marked-element'), 'WINDOW 2');
+    assert.equal(
+      await page.textContent('#section'),
+      '[2]\n  TriggerTop    = [Monitor1Top]\n  TriggerRight  = [Monitor1Right]\n  TriggerBottom = [Monitor1Bottom]\n' +
+        '  TriggerLeft   = [Monitor1Left] + [Monitor1Width] / 3\n  GridTop       = [Monitor1Top]\n' +
+        '  GridRight     = [Monitor1Right]\n  GridBottom    = [Monitor1Bottom]\n' +
+        '  GridLeft      = [Monitor1Left] + [Monitor1Width] / 3\n',
+    );
+    // The cursor on the first WINDOW marks the first window.
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+Home');
+    for (let i = 0; i < 'MONITOR 1 HSTACK ( WIN'.length; i++) await page.keyboard.press('ArrowRight');
+    await page.waitForSelector('#picture rect.window.marked');
+    assert.equal(await page.$eval('#picture rect.window.marked', (r) => r.dataset.group), '1');
+    await context.close();
+  });
+
+  test('downloads exactly the bytes tessary writes, for every example and every fixture that converts', async () => {
+    const folders = [path.join(root, 'examples'), path.join(root, 'tests', 'e2e')];
+    let compared = 0;
+    for (const folder of folders) {
+      for (const file of readdirSync(folder).filter((f) => f.endsWith('.stack'))) {
+        const text = readFileSync(path.join(folder, file), 'latin1');
+        const expected = converted(text);
+        const { page, context } = await open(text);
+        if (expected === null) {
+          assert.equal(await page.isDisabled('#download'), true, file);
+        } else {
+          const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+          assert.equal(download.suggestedFilename(), 'layout.grid');
+          const saved = readFileSync(await download.path());
+          assert.ok(saved.equals(expected), `${file}: the downloaded grid file differs from tessary's`);
+          compared++;
+        }
+        await context.close();
+      }
+    }
+    assert.ok(compared >= 20, `only ${compared} grid files compared`);
+  });
+
+  test('keeps the description in a link to share and across a reload', async () => {
+    const { page, context } = await open();
+    const text = 'MONITOR 2 VSTACK ( WINDOW 40! WINDOW )';
+    await replaceText(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // The address follows the text once typing stops.
+    await page.waitForURL((url) => url.hash === fragmentOf(text));
+    const link = page.url();
+    assert.ok(link.includes('#layout='));
+    const shared = await browser.newPage();
+    await shared.goto(link);
+    await shared.waitForSelector('body[data-ready="true"]');
+    assert.equal(await shared.textContent('.cm-content'), text);
+    await shared.close();
+    await page.goto(address);  // no fragment: what local storage kept
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), text);
+    await context.close();
+  });
+
+  test('opens the examples, on the monitors the README draws them on', async () => {
+    const { page, context } = await open();
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    assert.equal(await page.inputValue('#monitor-2-preset'), '1080x1920');
+    const example = readFileSync(path.join(root, 'examples', 'two-monitors.stack'), 'utf8');
+    await page.waitForURL((url) => url.hash === fragmentOf(example));
+    await context.close();
+  });
+
+  test('every control is reached from the keyboard', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW )');
+    const reached = new Set();
+    for (let i = 0; i < 16; i++) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+    }
+    for (const control of ['examples', 'download', 'copy', 'share', 'cm-content', 'monitor-1-preset', 'monitor-1-width']) {
+      assert.ok([...reached].some((r) => r.includes(control)), `${control} is not reached by Tab: ${[...reached]}`);
+    }
+    await context.close();
+  });
+
+  test('makes no request to any other origin', () => {
+    assert.deepEqual(outsideRequests.flat(), []);
+  });
+});
+
+for (const [what, file] of [['site', path.join(site, 'index.html')], ['converter', tessary], ['preview', preview]]) {
+  if (!existsSync(file)) throw new Error(`the ${what} is missing (${file}): run scripts/test and scripts/web first`);
+}
