@@ -51,13 +51,14 @@ const layouts = readdirSync(path.join(root, 'examples'))
   .filter((f) => f.endsWith('.stack'))
   .map((f) => [f, readFileSync(path.join(root, 'examples', f), 'utf8')]);
 layouts.push(['10,000 windows', execFileSync(path.join(root, 'bench', 'make-layout'), ['10000'], { encoding: 'utf8' })]);
-console.log(`| layout | median | slowest | (${keystrokes} keystrokes) |`);
-console.log('|---|---:|---:|---|');
+console.log(`(median and slowest of ${keystrokes} keystrokes)\n`);
+console.log('| layout | median | slowest |');
+console.log('|---|---:|---:|');
 try {
   for (const [name, text] of layouts) {
     const { page, context } = await openEditor(browser, `${url}#layout=${Buffer.from(text).toString('base64url')}`);
     const times = await updateTimes(page, text);
-    console.log(`| ${name} | ${median(times).toFixed(1)} ms | ${Math.max(...times).toFixed(1)} ms | |`);
+    console.log(`| ${name} | ${median(times).toFixed(1)} ms | ${Math.max(...times).toFixed(1)} ms |`);
     await context.close();
   }
 } finally {
