@@ -350,18 +350,17 @@ int FileReplacement::commit(int failed) {
     return error;
   }
   disarm(CreatedTarget);
-  createdTarget_ = false;
-  closeIfOpen(fd_);
-  closeIfOpen(target_);
-  closeIfOpen(folder_);
-  disarmSignals();
-  mode_ = Mode::None;
+  close();
   return 0;
 }
 
 void FileReplacement::abandon() {
   removePending(TemporaryFile);
   if (createdTarget_) removePending(CreatedTarget);
+  close();
+}
+
+void FileReplacement::close() {
   createdTarget_ = false;
   closeIfOpen(fd_);
   closeIfOpen(target_);

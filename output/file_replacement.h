@@ -50,7 +50,10 @@ class FileReplacement {
   int beginBeside(int folder, const std::string& name, int existing);
   int beginElsewhere();
   int copyIntoTarget(int from);
+  // Removes what was made for an uncommitted replacement, then closes.
   void abandon();
+  // Closes what is open and puts back the signal actions.
+  void close();
 
   Mode mode_ = Mode::None;
   int fd_ = -1;       // where the contents go

@@ -84,6 +84,17 @@ class Replacement : public ::testing::Test {
   ProgramRun tessary(const std::string& output, uid_t uid = 0, gid_t gid = 0) {
     return shell("exec " + quoted(TESSARY_BINARY) + " in.stack " + quoted(output), uid, gid);
   }
+  // A file or folder in the test folder, owned and with the mode given.
+  void placeFile(const std::string& name, const std::string& contents, uid_t uid, gid_t gid, mode_t mode) {
+    writeFileBytes(path(name), contents);
+    ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+  }
+  void placeFolder(const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+    std::filesystem::create_directory(path(name));
+    ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+  }
   void requireRoot() {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a second user";
   }
@@ -173,10 +184,8 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
   // Root may add files to any folder; a second user may not.
   const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
   const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
-  std::filesystem::create_directory(path("shut"));
-  writeFileBytes(path("shut/out.grid"), "old");
-  ASSERT_EQ(::chown(path("shut").c_str(), user, group), 0);
-  ASSERT_EQ(::chown(path("shut/out.grid").c_str(), user, group), 0);
+  placeFolder("shut", user, group, 0755);
+  placeFile("shut/out.grid", "old", user, group, 0644);
   ::chmod(path("shut").c_str(), 0555);
   const ino_t before = statOf(path("shut/out.grid")).st_ino;
 
@@ -197,11 +206,8 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
 
 TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
   requireRoot();
-  std::filesystem::create_directory(path("own"));
-  ASSERT_EQ(::chown(path("own").c_str(), nobody, nogroup), 0);
-  writeFileBytes(path("own/out.grid"), "kept");
-  ASSERT_EQ(::chown(path("own/out.grid").c_str(), nobody, nogroup), 0);
-  ::chmod(path("own/out.grid").c_str(), 0444);
+  placeFolder("own", nobody, nogroup, 0755);
+  placeFile("own/out.grid", "kept", nobody, nogroup, 0444);
 
   ProgramRun refused = tessary("own/out.grid", nobody, nogroup);
   EXPECT_EQ(refused.status, 1);
@@ -216,9 +222,7 @@ TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
 
 TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   requireRoot();
-  writeFileBytes(path("tool.grid"), "old");
-  ASSERT_EQ(::chown(path("tool.grid").c_str(), nobody, nogroup), 0);
-  ::chmod(path("tool.grid").c_str(), 04755);
+  placeFile("tool.grid", "old", nobody, nogroup, 04755);
   EXPECT_EQ(tessary("tool.grid").status, 0);
   struct stat kept = statOf(path("tool.grid"));
   EXPECT_EQ(kept.st_uid, nobody);
@@ -226,11 +230,8 @@ TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   EXPECT_EQ(kept.st_mode & 07777, 04755u);
 
   // A user who may not give the file to its owner must not keep its set-user-ID bit.
-  std::filesystem::create_directory(path("shared"));
-  ASSERT_EQ(::chown(path("shared").c_str(), nobody, nogroup), 0);
-  writeFileBytes(path("shared/tool.grid"), "old");
-  ASSERT_EQ(::chown(path("shared/tool.grid").c_str(), daemonUser, nogroup), 0);
-  ::chmod(path("shared/tool.grid").c_str(), 06775);
+  placeFolder("shared", nobody, nogroup, 0755);
+  placeFile("shared/tool.grid", "old", daemonUser, nogroup, 06775);
   ProgramRun run = tessary("shared/tool.grid", nobody, nogroup);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFileBytes(path("shared/tool.grid")), fixtureGrid("weighted-columns"));
@@ -242,12 +243,8 @@ TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
 
 TEST_F(Replacement, AnotherUsersFileInAStickyFolderIsWrittenInPlaceWhereAShellCouldWriteIt) {
   requireRoot();
-  std::filesystem::create_directory(path("team"));
-  ASSERT_EQ(::chown(path("team").c_str(), 0, nogroup), 0);
-  ::chmod(path("team").c_str(), 01770);
-  writeFileBytes(path("team/out.grid"), "old");
-  ASSERT_EQ(::chown(path("team/out.grid").c_str(), daemonUser, nogroup), 0);
-  ::chmod(path("team/out.grid").c_str(), 0666);
+  placeFolder("team", 0, nogroup, 01770);
+  placeFile("team/out.grid", "old", daemonUser, nogroup, 0666);
   ASSERT_EQ(shell(": >> team/out.grid", nobody, nogroup).status, 0);
 
   ProgramRun run = tessary("team/out.grid", nobody, nogroup);
