@@ -4,6 +4,9 @@
 
 #include "reader/source_location.h"
 
+namespace {
+
+// How the line after the last shown diagnostic of a kind names the kind.
 std::string_view kindName(DiagnosticKind kind) {
   switch (kind) {
     case DiagnosticKind::SyntaxError: return "syntax error";
@@ -31,6 +34,8 @@ std::string_view kindName(DiagnosticKind kind) {
 Severity severityOf(DiagnosticKind kind) {
   return kind < DiagnosticKind::WrappedNumber ? Severity::Error : Severity::Warning;
 }
+
+}  // namespace
 
 bool DiagnosticList::wants(DiagnosticKind kind) {
   return ++counted_[static_cast<std::size_t>(kind)] <= shownPerKind;

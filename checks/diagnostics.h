@@ -11,6 +11,9 @@
 enum class Severity { Error, Warning, Note };
 
 // What a diagnostic is about. Each kind is shown at most shownPerKind times.
+// The kinds up to WrappedNumber are errors: the converter refuses the input or
+// cannot do what it asks. The rest are warnings: it converts, but probably not
+// as meant.
 enum class DiagnosticKind {
   SyntaxError,
   ByteOrderMark,
@@ -32,12 +35,6 @@ enum class DiagnosticKind {
   count,
 };
 
-// How the line after the last shown diagnostic of a kind names the kind.
-std::string_view kindName(DiagnosticKind kind);
-
-// Errors stop the converter or make it write something other than what was
-// meant; warnings point at what converts but is probably a mistake.
-Severity severityOf(DiagnosticKind kind);
 
 struct Diagnostic {
   Severity severity = Severity::Error;  // severityOf(kind), or Note for a note

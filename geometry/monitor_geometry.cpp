@@ -69,6 +69,9 @@ std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int3
   return monitors;
 }
 
+namespace {
+
+// The value of a placeholder for a monitor that has its size and origin.
 Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
   switch (p) {
     case Placeholder::Left: return Rational::of(*m.x);
@@ -80,6 +83,8 @@ Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
   }
   return {};
 }
+
+}  // namespace
 
 PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>& monitors) {
   return [&monitors](std::int32_t monitor, Placeholder p) { return placeholderValue(monitors.at(monitor), p); };

@@ -31,9 +31,6 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
 std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
                                                         const std::map<std::int32_t, MonitorGeometry>& given);
 
-// The value of a placeholder for a monitor that has its size and origin.
-Rational placeholderValue(const MonitorGeometry& monitor, Placeholder placeholder);
-
 // The value of a placeholder of any monitor in use.
 using PlaceholderValue = std::function<Rational(std::int32_t monitor, Placeholder)>;
 

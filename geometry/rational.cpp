@@ -29,4 +29,3 @@ Rational operator-(Rational a, Rational b) { return normalized(a.num * b.den - b
 Rational operator*(Rational a, Rational b) { return normalized(a.num * b.num, a.den * b.den); }
 Rational operator/(Rational a, Rational b) { return normalized(a.num * b.den, a.den * b.num); }
 Rational operator-(Rational a) { return {-a.num, a.den}; }
-bool operator==(Rational a, Rational b) { return a.num == b.num && a.den == b.den; }

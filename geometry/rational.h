@@ -12,8 +12,6 @@ struct Rational {
   RationalInt den = 1;
 
   static Rational of(RationalInt n) { return {n, 1}; }
-  double toDouble() const { return static_cast<double>(num) / static_cast<double>(den); }
-  bool isPositive() const { return num > 0; }
 };
 
 // The greatest common divisor of the magnitudes; 0 only for 0 and 0.
@@ -25,4 +23,3 @@ Rational operator-(Rational a, Rational b);
 Rational operator*(Rational a, Rational b);
 Rational operator/(Rational a, Rational b);  // b must not be 0
 Rational operator-(Rational a);
-bool operator==(Rational a, Rational b);
