@@ -22,7 +22,7 @@ struct ObservedReader {
 }  // namespace
 
 TextReader::TextReader(std::string_view bytes, ReadPlan plan)
-    : bytes_(bytes), input_(std::make_unique<MemorySource>(bytes, std::move(plan.readSizes), plan.failAtEnd)),
+    : input_(std::make_unique<MemorySource>(bytes, std::move(plan.readSizes), plan.failAtEnd)),
       buffer_(createScanBuffer(&input_)) {}
 
 std::int32_t TextReader::nextToken() {
@@ -47,8 +47,3 @@ std::int32_t TextReader::parse(const std::function<void(const ReadToken&)>& obse
 const char* TextReader::failure() const { return buffer_ ? buffer_->failure : noBuffer; }
 
 std::int32_t TextReader::bufferCapacity() const { return buffer_ ? buffer_->capacity : 0; }
-
-std::string_view TextReader::text() {
-  if (!text_) text_ = textModeText(bytes_);
-  return *text_;
-}

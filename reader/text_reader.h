@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,11 +13,12 @@
 // file: through text mode, the same scanner and the same parser. Everything
 // that reads a description other than the converter's own run comes in here.
 
-// One token as the scanner delivered it, with its place in text().
+// One token as the scanner delivered it, with its place in the text that
+// textModeText gives for the same bytes.
 struct ReadToken {
   std::int32_t code = 0;
   std::int32_t value = 0;   // tokenValue after the token
-  std::int64_t offset = 0;  // where its first byte stands in text()
+  std::int64_t offset = 0;  // where its first byte stands in that text
   std::int32_t length = 0;  // how many bytes it took
   bool atEnd = false;       // the end of input, as opposed to a NUL byte
 };
@@ -51,13 +50,9 @@ class TextReader {
   const char* failure() const;
   // The scanner buffer's capacity now.
   std::int32_t bufferCapacity() const;
-  // The description as the scanner sees it, which token offsets point into.
-  std::string_view text();
 
  private:
-  std::string_view bytes_;
   TextInput input_;
   std::unique_ptr<ScanBuffer> buffer_;
   ReadToken last_;
-  std::optional<std::string> text_;
 };

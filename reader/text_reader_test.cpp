@@ -25,18 +25,19 @@ TEST(TextReader, TokensPointIntoTheTextAsTextModeDeliversIt) {
   const std::string bytes = "MONITOR 12\r\n  window 300!\0\x1a ignored"s;
   TextReader reader(bytes);
   std::vector<ReadToken> tokens = readAll(reader);
-  EXPECT_EQ(reader.text(), "MONITOR 12\n  window 300!\0"s);
+  const std::string text = textModeText(bytes);
+  EXPECT_EQ(text, "MONITOR 12\n  window 300!\0"s);
   ASSERT_EQ(tokens.size(), 6u);
   const std::vector<std::string> texts{"MONITOR", "12", "window", "300!", "\0"s};
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(reader.text().substr(tokens[i].offset, tokens[i].length), texts[i]);
+    EXPECT_EQ(text.substr(tokens[i].offset, tokens[i].length), texts[i]);
     EXPECT_FALSE(tokens[i].atEnd);
   }
   EXPECT_EQ(tokens[1].value, 12);
   EXPECT_EQ(tokens[3].code, FIXED_NUMBER);
   EXPECT_EQ(tokens[4].code, 0);  // a NUL byte: code 0, but not the end
   EXPECT_TRUE(tokens.back().atEnd);
-  EXPECT_EQ(tokens.back().offset, static_cast<std::int64_t>(reader.text().size()));
+  EXPECT_EQ(tokens.back().offset, static_cast<std::int64_t>(text.size()));
 }
 
 TEST(TextReader, OffsetsStayRightAcrossReadsAndBufferGrowth) {
