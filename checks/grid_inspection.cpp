@@ -3,31 +3,12 @@
 #include "checks/window_checks.h"
 #include "reader/text_input.h"
 
-namespace {
-
-// The monitor a group's rectangle belongs to: the one its grid edges name,
-// when they name exactly one.
-std::optional<std::int32_t> monitorOf(const GridGroup& group) {
-  std::optional<std::int32_t> monitor;
-  for (std::size_t key = GridTop; key <= GridLeft; ++key) {
-    for (const ExpressionToken& t : group.edges[key].tokens) {
-      if (t.kind != ExpressionToken::Monitor) continue;
-      if (monitor && *monitor != t.monitor) return std::nullopt;
-      monitor = t.monitor;
-    }
-  }
-  return monitor;
-}
-
-}  // namespace
-
 GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given) {
   text_ = textModeText(bytes);
   const GridFile grid = readGridText(text_, diagnostics_);
   monitors_ = arrangeMonitors(grid.monitors, given);
   const PlaceholderValue value = placeholderValues(monitors_);
   for (const GridGroup& g : grid.groups) {
-    if (!g.complete()) continue;
     std::optional<Rational> edge[edgeKeyCount];
     bool evaluated = true;
     for (std::size_t key = 0; key < edgeKeyCount && evaluated; ++key) {
@@ -49,7 +30,7 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
                        PixelValue::of(r - l), PixelValue::of(b - t)};
     };
     WindowView view{g.number, 0, rectOf(GridTop), rectOf(TriggerTop), false, g.offset, 0};
-    const std::optional<std::int32_t> monitor = monitorOf(g);
+    const std::optional<std::int32_t>& monitor = g.gridMonitor;
     view.monitor = monitor.value_or(0);
     bool drawn = view.grid.width.sign() > 0 && view.grid.height.sign() > 0;
     if (monitor) {

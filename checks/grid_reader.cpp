@@ -35,6 +35,90 @@ Piece trimmed(std::string_view text, std::size_t offset) {
   return {text.substr(first, last - first + 1), offset + first};
 }
 
+// One token of an edge expression.
+struct ExpressionToken {
+  enum Kind { Number, Monitor, Plus, Minus, Times, Divide } kind = Number;
+  std::size_t offset = 0;  // where it stands in the text
+  RationalInt number = 0;  // for Number
+  std::int32_t monitor = 0;  // for Monitor
+  Placeholder placeholder = Placeholder::Left;
+};
+
+// Reads "[Monitor<number><Name>]" at the front of text; its length, or 0.
+std::size_t readPlaceholder(std::string_view text, ExpressionToken& token) {
+  if (text.substr(0, placeholderOpening.size()) != placeholderOpening) return 0;
+  std::string_view rest = text.substr(placeholderOpening.size());
+  std::int32_t monitor = 0;
+  auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), monitor);
+  if (failure != std::errc()) return 0;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  for (std::size_t p = 0; p < placeholderCount; ++p) {
+    std::string_view name = placeholderNames[p];
+    if (rest.substr(0, name.size()) == name && rest.substr(name.size(), 1) == "]") {
+      token.kind = ExpressionToken::Monitor;
+      token.monitor = monitor;
+      token.placeholder = static_cast<Placeholder>(p);
+      return text.size() - rest.size() + name.size() + 1;
+    }
+  }
+  return 0;
+}
+
+// The tokens of an edge expression one at a time, so that none is held longer
+// than it is looked at.
+class ExpressionLexer {
+ public:
+  explicit ExpressionLexer(const EdgeExpression& expression)
+      : text_(expression.text), offset_(expression.offset) {}
+
+  bool atEnd() const { return text_.empty(); }
+
+  // Reads the next token; on failure returns false with what is wrong at its offset.
+  bool next(ExpressionToken& token, std::string& error) {
+    token = {ExpressionToken::Number, offset_};
+    char c = text_.front();
+    if (c == '[') {
+      std::size_t length = readPlaceholder(text_, token);
+      if (length == 0) {
+        error = "unknown placeholder " + echoed(text_.substr(0, text_.find(']') + 1));
+        return false;
+      }
+      advance(length);
+    } else if (isDigit(c)) {
+      std::size_t n = 0;
+      while (n < text_.size() && isDigit(text_[n])) ++n;
+      if (n > 18) {
+        error = "number too long: " + echoed(text_.substr(0, n));
+        return false;
+      }
+      for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text_[i] - '0');
+      advance(n);
+    } else if (const char* op = c != 0 ? std::strchr("+-*/", c) : nullptr) {
+      static constexpr ExpressionToken::Kind kinds[] = {ExpressionToken::Plus, ExpressionToken::Minus,
+                                                        ExpressionToken::Times, ExpressionToken::Divide};
+      token.kind = kinds[op - "+-*/"];
+      advance(1);
+    } else {
+      error = "unexpected character '" + shownText(text_.substr(0, 1)) + "' in an edge expression";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // Passes n characters and the blanks after them.
+  void advance(std::size_t n) {
+    text_.remove_prefix(n);
+    offset_ += n;
+    std::size_t blank = std::min(text_.find_first_not_of(blanks), text_.size());
+    text_.remove_prefix(blank);
+    offset_ += blank;
+  }
+
+  std::string_view text_;
+  std::size_t offset_;
+};
+
 class GridReader {
  public:
   GridReader(std::string_view text, DiagnosticList& diagnostics) : text_(text), diagnostics_(diagnostics) {}
@@ -53,12 +137,12 @@ class GridReader {
       error(0, "a grid file starts with its [Groups] section");
     } else if (!declaredGiven_) {
       error(headerOffset_, "no NumberOfGroups in [Groups]");
-    } else if (declared_ && diagnostics_.errors() == 0 && *declared_ != static_cast<long long>(grid_.groups.size()) &&
+    } else if (declared_ && diagnostics_.errors() == 0 && *declared_ != static_cast<long long>(groupsRead_) &&
                diagnostics_.wants(DiagnosticKind::GroupCount)) {
       // Where lines could not be read, how many groups were meant is not known.
       diagnostics_.add(DiagnosticKind::GroupCount, declaredLine_,
                        "NumberOfGroups is " + std::to_string(*declared_) + " but the file has " +
-                           std::to_string(grid_.groups.size()) + " groups")
+                           std::to_string(groupsRead_) + " groups")
           .hasColumn = false;
     }
     return std::move(grid_);
@@ -66,7 +150,7 @@ class GridReader {
 
  private:
   void error(std::size_t offset, std::string message) {
-    if (group_ != nullptr) groupHadError_ = true;
+    if (group_) groupHadError_ = true;
     if (diagnostics_.wants(DiagnosticKind::GridSyntax)) diagnostics_.add(DiagnosticKind::GridSyntax, offset, std::move(message));
   }
 
@@ -83,7 +167,7 @@ class GridReader {
     Piece key = trimmed(content.text.substr(0, equals), content.offset);
     Piece value = trimmed(content.text.substr(equals + 1), content.offset + equals + 1);
     if (inHeader_) return readHeaderKey(key, value, lineStart);
-    if (group_ == nullptr) return error(key.offset, "a key outside any section");
+    if (!group_) return error(key.offset, "a key outside any section");
     std::size_t index = edgeKeyCount;
     for (std::size_t k = 0; k < edgeKeyCount; ++k) {
       if (key.text == edgeKeyNames[k]) index = k;
@@ -97,18 +181,14 @@ class GridReader {
       return;
     }
     expression.given = true;
-    EdgeExpression read;
-    read.offset = value.offset;
-    read.given = true;
-    if (!tokenize(value, read)) return;
+    const EdgeExpression read{value.text, value.offset, true, false};
+    if (!tokenize(read)) return;
     std::string problem;
     std::size_t at = 0;
     if (!evaluate(read, {}, problem, at)) return error(at, problem);
-    read.readable = true;
-    expression = std::move(read);
-    for (const ExpressionToken& t : expression.tokens) {
-      if (t.kind == ExpressionToken::Monitor) grid_.monitors.insert(t.monitor);
-    }
+    expression = read;
+    expression.readable = true;
+    notePlaceholders(expression, index >= GridTop);
   }
 
   void readSection(Piece content, std::size_t lineStart) {
@@ -127,8 +207,9 @@ class GridReader {
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
     if (inUnknownSection_) return error(content.offset, "unknown section [" + echoed(name) + "]");
-    grid_.groups.push_back({number, lineStart, {}});
-    group_ = &grid_.groups.back();
+    ++groupsRead_;
+    group_ = GridGroup{number, lineStart, {}, {}};
+    gridMonitorsDiffer_ = false;
   }
 
   void readHeaderKey(Piece key, Piece value, std::size_t lineStart) {
@@ -144,7 +225,7 @@ class GridReader {
   }
 
   void finishGroup() {
-    if (group_ == nullptr) return;
+    if (!group_) return;
     // A line that could not be read may have been the missing key.
     for (std::size_t key = 0; key < edgeKeyCount && !groupHadError_; ++key) {
       if (!group_->edges[key].given && diagnostics_.wants(DiagnosticKind::MissingKey)) {
@@ -154,81 +235,57 @@ class GridReader {
             .hasColumn = false;
       }
     }
-    group_ = nullptr;
+    // Only complete groups are kept: a file of bare section lines would
+    // otherwise take many times its size.
+    bool complete = true;
+    for (const EdgeExpression& e : group_->edges) complete = complete && e.readable;
+    if (complete) {
+      if (gridMonitorsDiffer_) group_->gridMonitor.reset();
+      grid_.groups.push_back(*group_);
+    }
+    group_.reset();
     groupHadError_ = false;
   }
 
-  bool tokenize(Piece value, EdgeExpression& expression) {
-    std::string_view text = value.text;
-    std::size_t offset = value.offset;
-    auto advance = [&](std::size_t n) {
-      text.remove_prefix(n);
-      offset += n;
-      std::size_t blank = std::min(text.find_first_not_of(blanks), text.size());
-      text.remove_prefix(blank);
-      offset += blank;
-    };
-    if (text.empty()) {
-      error(value.offset, "empty edge expression");
-      return false;
+  // Notes the monitors an expression that could be read names.
+  void notePlaceholders(const EdgeExpression& expression, bool gridEdge) {
+    ExpressionLexer lexer(expression);
+    ExpressionToken token;
+    std::string unused;
+    while (!lexer.atEnd() && lexer.next(token, unused)) {
+      if (token.kind != ExpressionToken::Monitor) continue;
+      grid_.monitors.insert(token.monitor);
+      if (!gridEdge) continue;
+      if (group_->gridMonitor && *group_->gridMonitor != token.monitor) gridMonitorsDiffer_ = true;
+      group_->gridMonitor = token.monitor;
     }
-    while (!text.empty()) {
-      ExpressionToken token{ExpressionToken::Number, offset};
-      char c = text.front();
-      if (c == '[') {
-        std::size_t length = readPlaceholder(text, token);
-        if (length == 0) {
-          error(offset, "unknown placeholder " + echoed(text.substr(0, text.find(']') + 1)));
-          return false;
-        }
-        advance(length);
-      } else if (isDigit(c)) {
-        std::size_t n = 0;
-        while (n < text.size() && isDigit(text[n])) ++n;
-        if (n > 18) {
-          error(offset, "number too long: " + echoed(text.substr(0, n)));
-          return false;
-        }
-        for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text[i] - '0');
-        advance(n);
-      } else if (const char* op = c != 0 ? std::strchr("+-*/", c) : nullptr) {
-        static constexpr ExpressionToken::Kind kinds[] = {ExpressionToken::Plus, ExpressionToken::Minus,
-                                                          ExpressionToken::Times, ExpressionToken::Divide};
-        token.kind = kinds[op - "+-*/"];
-        advance(1);
-      } else {
-        error(offset, "unexpected character '" + shownText(text.substr(0, 1)) + "' in an edge expression");
-        return false;
-      }
-      expression.tokens.push_back(token);
-    }
-    return true;
   }
 
-  // Reads "[Monitor<number><Name>]" at the front of text; its length, or 0.
-  static std::size_t readPlaceholder(std::string_view text, ExpressionToken& token) {
-    if (text.substr(0, placeholderOpening.size()) != placeholderOpening) return 0;
-    std::string_view rest = text.substr(placeholderOpening.size());
-    std::int32_t monitor = 0;
-    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), monitor);
-    if (failure != std::errc()) return 0;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-    for (std::size_t p = 0; p < placeholderCount; ++p) {
-      std::string_view name = placeholderNames[p];
-      if (rest.substr(0, name.size()) == name && rest.substr(name.size(), 1) == "]") {
-        token.kind = ExpressionToken::Monitor;
-        token.monitor = monitor;
-        token.placeholder = static_cast<Placeholder>(p);
-        return text.size() - rest.size() + name.size() + 1;
+  // Reads every token of an expression, so that a character it cannot use is
+  // said wherever it stands.
+  bool tokenize(const EdgeExpression& expression) {
+    if (expression.text.empty()) {
+      error(expression.offset, "empty edge expression");
+      return false;
+    }
+    ExpressionLexer lexer(expression);
+    ExpressionToken token;
+    std::string problem;
+    while (!lexer.atEnd()) {
+      if (!lexer.next(token, problem)) {
+        error(token.offset, problem);
+        return false;
       }
     }
-    return 0;
+    return true;
   }
 
   std::string_view text_;
   DiagnosticList& diagnostics_;
   GridFile grid_;
-  GridGroup* group_ = nullptr;
+  std::size_t groupsRead_ = 0;
+  std::optional<GridGroup> group_;  // the group being read
+  bool gridMonitorsDiffer_ = false;
   bool groupHadError_ = false;
   bool sawHeader_ = false;
   bool notAGridFile_ = false;
@@ -240,46 +297,62 @@ class GridReader {
   std::size_t declaredLine_ = 0;
 };
 
-// Sums of products of signed factors, read left to right. With no placeholder
-// values it checks the form alone.
+// Sums of products of signed factors, read left to right with one token of
+// lookahead. With no placeholder values it checks the form alone.
 class Evaluator {
  public:
   Evaluator(const EdgeExpression& e, const PlaceholderValue& value, std::string& error, std::size_t& errorOffset)
-      : tokens_(e.tokens), end_(e.tokens.empty() ? e.offset : e.tokens.back().offset + 1), value_(value),
-        error_(error), errorOffset_(errorOffset) {}
+      : lexer_(e), end_(e.offset), value_(value), error_(error), errorOffset_(errorOffset) {
+    take();
+  }
 
   std::optional<Rational> run() {
     std::optional<Rational> result = sum();
-    if (result && next_ != tokens_.size()) return fail("unexpected token after the expression");
+    if (broken_) return std::nullopt;
+    if (result && has_) return fail("unexpected token after the expression");
     return result;
   }
 
  private:
-  bool at(ExpressionToken::Kind kind) const { return next_ < tokens_.size() && tokens_[next_].kind == kind; }
+  // Moves the lookahead on; past the last token it is empty.
+  void take() {
+    if (has_) end_ = token_.offset + 1;
+    std::string problem;
+    has_ = !lexer_.atEnd();
+    if (has_ && !lexer_.next(token_, problem)) {
+      failAt(token_.offset, problem);
+      has_ = false;
+      broken_ = true;
+    }
+  }
 
-  std::optional<Rational> fail(const std::string& what) {
+  bool at(ExpressionToken::Kind kind) const { return has_ && token_.kind == kind; }
+
+  std::optional<Rational> failAt(std::size_t offset, const std::string& what) {
     if (error_.empty()) {
       error_ = what;
-      errorOffset_ = next_ < tokens_.size() ? tokens_[next_].offset : end_;
+      errorOffset_ = offset;
     }
     return std::nullopt;
   }
 
+  std::optional<Rational> fail(const std::string& what) { return failAt(has_ ? token_.offset : end_, what); }
+
   // Every value stays below 2^60, so that no single operation on two of them,
   // nor the picture's arithmetic after, can leave 128 bits.
-  // The failure is shown at the operand that made it, the token at index operand.
+  // The failure is shown at the operand that made it, which starts at operand.
   std::optional<Rational> bounded(Rational r, std::size_t operand) {
     constexpr RationalInt limit = RationalInt{1} << 60;
     if (r.num < limit && r.num > -limit && r.den < limit) return r;
-    next_ = operand;
-    return fail("a value too large to evaluate exactly");
+    return failAt(operand, "a value too large to evaluate exactly");
   }
 
   std::optional<Rational> sum() {
     std::optional<Rational> total = product();
     while (total && (at(ExpressionToken::Plus) || at(ExpressionToken::Minus))) {
-      bool plus = tokens_[next_++].kind == ExpressionToken::Plus;
-      std::size_t operand = next_;
+      bool plus = token_.kind == ExpressionToken::Plus;
+      take();
+      std::size_t operand = has_ ? token_.offset : end_;
       std::optional<Rational> term = product();
       if (!term) return std::nullopt;
       total = bounded(plus ? *total + *term : *total - *term, operand);
@@ -290,14 +363,12 @@ class Evaluator {
   std::optional<Rational> product() {
     std::optional<Rational> total = factor();
     while (total && (at(ExpressionToken::Times) || at(ExpressionToken::Divide))) {
-      bool times = tokens_[next_++].kind == ExpressionToken::Times;
-      std::size_t operand = next_;
+      bool times = token_.kind == ExpressionToken::Times;
+      take();
+      std::size_t operand = has_ ? token_.offset : end_;
       std::optional<Rational> f = factor();
       if (!f) return std::nullopt;
-      if (!times && f->num == 0) {
-        next_ = operand;
-        return fail("division by zero");
-      }
+      if (!times && f->num == 0) return failAt(operand, "division by zero");
       total = bounded(times ? *total * *f : *total / *f, operand);
     }
     return total;
@@ -309,41 +380,36 @@ class Evaluator {
     bool negative = false;
     while (at(ExpressionToken::Minus)) {
       negative = !negative;
-      ++next_;
+      take();
     }
-    if (next_ == tokens_.size()) return fail("edge expression ends too early");
-    const ExpressionToken& t = tokens_[next_];
+    if (broken_) return std::nullopt;
+    if (!has_) return fail("edge expression ends too early");
     Rational value;
-    switch (t.kind) {
+    switch (token_.kind) {
       case ExpressionToken::Number:
-        value = Rational::of(t.number);
+        value = Rational::of(token_.number);
         break;
       case ExpressionToken::Monitor:
-        value = value_ ? value_(t.monitor, t.placeholder) : Rational::of(1);
+        value = value_ ? value_(token_.monitor, token_.placeholder) : Rational::of(1);
         break;
       default:
         return fail("an operator where a number or placeholder belongs");
     }
-    ++next_;
+    take();
     return negative ? -value : value;
   }
 
-  const std::vector<ExpressionToken>& tokens_;
-  std::size_t end_;
+  ExpressionLexer lexer_;
+  ExpressionToken token_;
+  bool has_ = false;     // token_ holds the lookahead
+  bool broken_ = false;  // a token could not be read
+  std::size_t end_;      // just after the last token taken
   const PlaceholderValue& value_;
   std::string& error_;
   std::size_t& errorOffset_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace
-
-bool GridGroup::complete() const {
-  for (const EdgeExpression& e : edges) {
-    if (!e.readable) return false;
-  }
-  return true;
-}
 
 GridFile readGridText(std::string_view text, DiagnosticList& diagnostics) { return GridReader(text, diagnostics).read(); }
 

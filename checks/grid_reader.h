@@ -17,36 +17,33 @@
 // A grid file read back: its groups, each with the eight edge expressions of
 // its trigger and grid rectangles, ready to evaluate for any monitor geometry.
 
-struct ExpressionToken {
-  enum Kind { Number, Monitor, Plus, Minus, Times, Divide } kind;
-  std::size_t offset = 0;       // where it stands in the text
-  RationalInt number = 0;       // for Number
-  std::int32_t monitor = 0;     // for Monitor
-  Placeholder placeholder = Placeholder::Left;
-};
-
+// An edge expression is kept as its text and read again whenever it is
+// evaluated: a file of minus signs has a token in every byte, and tokens held
+// for later would take many times the file's size.
 struct EdgeExpression {
-  std::vector<ExpressionToken> tokens;
-  std::size_t offset = 0;  // where the value starts in the text
+  std::string_view text;   // the value, inside the text that was read
+  std::size_t offset = 0;  // where it starts in that text
   bool given = false;      // the key stands in the section
   bool readable = false;   // and its value could be read
 };
 
+// A group all of whose edges could be read.
 struct GridGroup {
   long long number = 0;
   std::size_t offset = 0;  // where its section line starts
   std::array<EdgeExpression, edgeKeyCount> edges;  // in the order of EdgeKey
-
-  bool complete() const;
+  // The monitor its grid edges name, when they name exactly one.
+  std::optional<std::int32_t> gridMonitor;
 };
 
 struct GridFile {
-  std::vector<GridGroup> groups;
+  std::vector<GridGroup> groups;    // the complete groups, in the order of the file
   std::set<std::int32_t> monitors;  // every monitor a placeholder names
 };
 
 // Reads the text of a grid file, its line ends LF; every problem goes to
-// diagnostics, and reading goes on after a line it cannot use.
+// diagnostics, and reading goes on after a line it cannot use. What it returns
+// points into text, which must outlive it.
 GridFile readGridText(std::string_view text, DiagnosticList& diagnostics);
 
 // Evaluates an expression exactly; on failure returns nothing, with what is

@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr std::size_t largestInput = std::size_t{1} << 30;
+// Reading takes up to about 24 bytes for each byte of a layout description and
+// 8 of a grid file, so that inputs up to this size fit an ordinary machine.
+constexpr std::size_t largestInput = std::size_t{512} << 20;
+constexpr const char* largestInputText = "512 MiB";
 
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
@@ -196,7 +199,7 @@ int handle(const std::string& input, const Options& options) {
   }
   std::string bytes;
   if (int failure = readInput(input, bytes)) {
-    report("cannot read " + name + ": " + (failure < 0 ? "it is larger than 1 GiB" : std::strerror(failure)));
+    report("cannot read " + name + ": " + (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
     return 1;
   }
   std::unique_ptr<LayoutInspection> layout = inspectLayout(bytes, options.monitors);

@@ -217,11 +217,11 @@ TEST_F(Preview, HandWrittenGridFilesCannotCrashIt) {
 }
 
 TEST_F(Preview, AnEndlessInputIsCutOffWithAMessage) {
-  ProgramRun run = runProgram("/bin/sh", {"-c", "head -c 1073741825 /dev/zero | '" + std::string(TESSARY_PREVIEW_BINARY) +
+  ProgramRun run = runProgram("/bin/sh", {"-c", "head -c 536870913 /dev/zero | '" + std::string(TESSARY_PREVIEW_BINARY) +
                                                     "' - out.svg"},
                               "/dev/null", path(""));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tessary-preview: cannot read <stdin>: it is larger than 1 GiB\n");
+  EXPECT_EQ(run.err, "tessary-preview: cannot read <stdin>: it is larger than 512 MiB\n");
   EXPECT_FALSE(fileExists(path("out.svg")));
 }
 
