@@ -200,6 +200,14 @@ TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) 
   EXPECT_EQ(readFileBytes(path("log")), "YYE: syntax error\n" + fixtureGrid("empty"));
 }
 
+TEST_F(Replacement, ControlBytesInTheNameAreShownEscapedInTheMessage) {
+  // Escapes that would retitle or clear the terminal; the name's own letters stay.
+  const std::string name = "\x1b]0;owned\x07\x1b[2J/B\xC3\xBCro\tgrid";
+  ProgramRun run = tessary(name);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Tessary: cannot write \\x1B]0;owned\\x07\\x1B[2J/B\xC3\xBCro\tgrid: No such file or directory\n");
+}
+
 TEST_F(Replacement, ANameAtTheLimitIsStillReplacedBesideAsAWhole) {
   const std::string name = std::string(250, 'n') + ".grid";
   writeFileBytes(path(name), "old");
