@@ -1,27 +1,28 @@
 // The POSIX replacement, with these promises in POSIX terms:
-// - a path that names one of the process's open descriptors (/dev/stdout,
-//   /dev/fd/N, /proc/self/fd/N) is written through that descriptor, at its
-//   position and in its mode;
+// - a path that leads through /proc's link to one of the process's open
+//   descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, however spelt) is
+//   written through that descriptor, at its position and in its mode;
 // - a device, pipe or other file that is not a regular file is written in place;
 // - a regular file, or a path that names nothing yet, gets a temporary file
-//   beside it (in the folder the file really is in), which replaces it only
-//   when complete; the replacement keeps the file's mode and, where the
-//   process may, its owner and group. A hard link to the old file keeps the
-//   old contents.
+//   beside it (in the folder the file really is in), unnamed until complete
+//   where O_TMPFILE works, which replaces it only then; the replacement keeps
+//   the file's mode, its extended attributes (the access control list among
+//   them) and, where the process may, its owner and group. A hard link to the
+//   old file keeps the old contents. A new file gets what an ordinary create
+//   gives it: the umask or the folder's default access control list.
 // - where no file can be made or renamed beside it (a read-only folder, a full
 //   inode table, another user's file in a sticky folder, a bind-mounted file),
-//   the contents go to a temporary file elsewhere first and are copied into
-//   the file once complete, after its room is reserved. Only a failure during
-//   that final copy can leave the file part-written.
+//   or the old file has an attribute the new one cannot be given, the contents
+//   go to a temporary file elsewhere first and are copied into the file once
+//   complete, after its room is reserved and another writer's lock is waited
+//   for. Only a failure during that final copy can leave the file part-written.
+// Nothing is flushed to the disk: the README says what a power cut can do.
 #include "output/file_replacement.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -134,57 +135,47 @@ void closeIfOpen(int& fd) {
   fd = -1;
 }
 
-// Whether the kernel, resolving path, passes a magic link of /proc such as
-// /proc/self/fd/1, where /dev/stdout and /dev/fd/1 lead: 1 yes, 0 no, -1 when
-// the kernel cannot tell (before openat2).
-int crossesMagicLink(const std::string& path) {
-  struct open_how how {};
-  how.flags = O_PATH | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_MAGICLINKS;
-  long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (fd >= 0) {
-    ::close(static_cast<int>(fd));
-    return 0;
-  }
-  if (errno == ELOOP) return 1;
-  return errno == ENOSYS || errno == E2BIG || errno == EINVAL ? -1 : 0;
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+  std::string::size_type slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The lowest of the process's open descriptors that is open on the file
-// named, or -1.
-int descriptorOpenOn(const struct stat& file) {
-  std::vector<int> open;
-  if (DIR* listing = ::opendir("/proc/self/fd")) {
-    while (const dirent* entry = ::readdir(listing)) {
-      int n = 0;
-      const char* end = entry->d_name + std::strlen(entry->d_name);
-      if (std::from_chars(entry->d_name, end, n).ptr == end && entry->d_name[0] != '\0' && n != ::dirfd(listing)) {
-        open.push_back(n);
-      }
-    }
-    ::closedir(listing);
-  } else {
-    open = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-  }
-  int found = -1;
-  for (int n : open) {
-    struct stat there {};
-    if ((found < 0 || n < found) && ::fstat(n, &there) == 0 && sameInode(there, file)) found = n;
-  }
-  return found;
-}
-
-// The descriptor a path leads to when it is one of the process's own: the
-// file the path names is the one a descriptor is open on, and the path gets
-// there through /proc's link to that descriptor (/dev/stdout, /dev//stdout,
-// /dev/fd/1, a link to any of them), not by the file's own name. -1 otherwise.
+// The descriptor a path leads to when it is one of the process's own, or -1:
+// the path, followed link by link as the kernel follows it, ends in /proc's
+// folder of the process's descriptors (/dev/stdout, /dev//stdout, /dev/fd/1,
+// /proc/self/fd/1, a link to any of them). The folder is told by what it is,
+// not by how it is spelt; the descriptor by the number in that folder, so that
+// of two descriptors on one file (standard input and output both /dev/null)
+// the one named is taken.
 int descriptorNamed(const std::string& path) {
-  int crosses = crossesMagicLink(path);
-  if (crosses == 0) return -1;
-  // Without the kernel's answer, the file alone decides.
-  struct stat named {};
-  if (::stat(path.c_str(), &named) != 0) return -1;
-  return descriptorOpenOn(named);
+  struct stat own {};
+  struct stat threadOwn {};
+  const bool hasOwn = ::stat("/proc/self/fd", &own) == 0;
+  const bool hasThreadOwn = ::stat("/proc/thread-self/fd", &threadOwn) == 0;
+  if (!hasOwn && !hasThreadOwn) return -1;
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string folder;
+    std::string name;
+    splitPath(current, folder, name);
+    struct stat parent {};
+    if (::stat(folder.c_str(), &parent) != 0) return -1;
+    if ((hasOwn && sameInode(parent, own)) || (hasThreadOwn && sameInode(parent, threadOwn))) {
+      int n = -1;
+      const char* end = name.data() + name.size();
+      if (name.empty() || std::from_chars(name.data(), end, n).ptr != end || n < 0) return -1;
+      return ::fcntl(n, F_GETFD) == -1 ? -1 : n;
+    }
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return -1;
+    char target[PATH_MAX];
+    ssize_t size = ::readlink(current.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return -1;
+    const std::string next(target, static_cast<std::size_t>(size));
+    current = next.front() == '/' ? next : folder + "/" + next;
+  }
+  return -1;
 }
 
 // Where the file behind an open descriptor stands, as the kernel resolved it.
@@ -194,12 +185,6 @@ bool openedPath(int fd, std::string& path) {
   if (n <= 0 || target[0] != '/') return false;
   path.assign(target, static_cast<std::size_t>(n));
   return path.size() < 10 || path.compare(path.size() - 10, 10, " (deleted)") != 0;
-}
-
-void splitPath(const std::string& path, std::string& folder, std::string& name) {
-  std::string::size_type slash = path.rfind('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // ".NAME.XXXXXX", NAME shortened where the whole would pass the folder's name limit.

@@ -178,6 +178,11 @@ TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) 
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(readFileBytes(path("log")), "before\n" + grid) << name;
   }
+  // Of two descriptors on the file, the one the path names is written.
+  writeFileBytes(path("log"), "before\n");
+  ProgramRun both = shell("exec " + shellQuoted(binary()) + " in.stack /dev/stdout < log >> log");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(readFileBytes(path("log")), "before\n" + grid);
   // The file's own name is a file to replace, whatever else has it open.
   writeFileBytes(path("log"), "before\n");
   ProgramRun own = shell("exec " + shellQuoted(binary()) + " in.stack log >> log");
