@@ -51,18 +51,12 @@ TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
 
 ReachableCopy::ReachableCopy(const std::string& program) {
   namespace fs = std::filesystem;
-  fs::permissions(folder_.path(""), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-  path_ = add(program);
-}
-
-std::string ReachableCopy::add(const std::string& file) {
-  namespace fs = std::filesystem;
-  const std::string copy = folder_.path(fs::path(file).filename());
-  fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
-  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  return copy;
+  const fs::perms everyoneRuns = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder_.path(""), everyoneRuns);
+  path_ = folder_.path(fs::path(program).filename());
+  fs::copy_file(program, path_);
+  fs::permissions(path_, everyoneRuns);
 }
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -44,8 +44,6 @@ class ReachableCopy {
  public:
   explicit ReachableCopy(const std::string& program);
   const std::string& path() const { return path_; }
-  // Copies a file the program reads (a sanitizer's suppressions) beside it and returns its path.
-  std::string add(const std::string& file);
 
  private:
   TemporaryFolder folder_;

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,28 +84,13 @@ class Replacement : public ::testing::Test {
     std::vector<std::string> argv{"-c", command};
     if (uid != 0) {
       std::vector<std::string> arguments = asUser(uid, gid);
-      arguments.insert(arguments.end(), {"/bin/sh", "-c", reachableEnvironment() + command});
+      arguments.insert(arguments.end(), {"/bin/sh", "-c", command});
       return runProgram("/usr/bin/setpriv", arguments, "/dev/null", path(""));
     }
     return runProgram("/bin/sh", argv, "/dev/null", path(""));
   }
   ProgramRun tessary(const std::string& output, uid_t uid = 0, gid_t gid = 0) {
     return shell("exec " + shellQuoted(binary()) + " in.stack " + shellQuoted(output), uid, gid);
-  }
-  // The leak checker's suppressions, where another user can read them, as a
-  // shell assignment to put before a command.
-  std::string reachableEnvironment() {
-    const char* options = std::getenv("LSAN_OPTIONS");
-    if (options == nullptr) return "";
-    std::string text = options;
-    const std::string key = "suppressions=";
-    std::string::size_type at = text.find(key);
-    if (at == std::string::npos) return "";
-    at += key.size();
-    std::string::size_type end = text.find(':', at);
-    const std::string file = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (fileExists(file)) text.replace(at, file.size(), reachable.add(file));
-    return "LSAN_OPTIONS=" + shellQuoted(text) + " ";
   }
   // A file or folder in the test folder, owned and with the mode given.
   void placeFile(const std::string& name, const std::string& contents, uid_t uid, gid_t gid, mode_t mode) {
