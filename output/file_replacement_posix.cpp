@@ -284,7 +284,10 @@ bool carryAttributes(int from, int to) {
   for (const std::string& name : *names) {
     if (name == clearedByAWrite) continue;
     std::optional<std::vector<char>> value = attributeValue(from, name);
-    if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    if (!value) return false;
+    // One the new file already has (a security label its folder gives) needs no right to set.
+    if (attributeValue(to, name) == value) continue;
+    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
   }
   // What the new file got from its folder (a default access control list) and the old one lacks.
   for (const std::string& name : *present) {
