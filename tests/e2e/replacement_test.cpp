@@ -1,7 +1,8 @@
 // How the converter replaces its grid file: never where an ordinary open of
-// the path would be refused, never leaving a damaged or half-written file, and
-// nothing left behind when a signal ends the run. Cases that need a second
-// user or a mount of their own run as root and are skipped otherwise.
+// the path would be refused, never leaving a damaged or half-written file,
+// keeping what the user set on the file, and nothing left behind when a signal
+// ends the run. Cases that need a second user or a mount of their own run as
+// root and are skipped otherwise.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ class Replacement : public ::testing::Test {
     ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
     ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
   }
+  // A skip here ends only this function: callers return when IsSkipped().
   void requireRoot() {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a second user";
   }
@@ -132,6 +134,7 @@ class KernelLinkProtection {
 
 TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedirectIs) {
   requireRoot();
+  if (IsSkipped()) return;
   KernelLinkProtection protection;
   if (!protection.on()) GTEST_SKIP() << "fs.protected_symlinks is off and cannot be turned on";
   std::filesystem::create_directory(path("public"));
@@ -242,6 +245,7 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
 
 TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFolder("own", nobody, nogroup, 0755);
   placeFile("own/out.grid", "kept", nobody, nogroup, 0444);
 
@@ -258,6 +262,7 @@ TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
 
 TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFile("tool.grid", "old", nobody, nogroup, 04755);
   EXPECT_EQ(tessary("tool.grid").status, 0);
   struct stat kept = statOf(path("tool.grid"));
@@ -296,7 +301,7 @@ class AccessControlledReplacement : public Replacement {
 
 TEST_F(AccessControlledReplacement, TheFilesAccessControlListAndExtendedAttributesAreCarriedOver) {
   // The group may read, but one of its members is denied by name.
-  placeFile("out.grid", "old", 0, nogroup, 0640);
+  placeFile("out.grid", "old", ::geteuid(), ::geteuid() == 0 ? nogroup : ::getegid(), 0640);
   ASSERT_EQ(shell("setfacl -m u:65534:--- out.grid").status, 0);
   const bool userAttributes = ::setxattr(path("out.grid").c_str(), "user.origin", "kept", 4, 0) == 0;
   const std::string before = aclOf("out.grid");
@@ -336,6 +341,7 @@ TEST_F(AccessControlledReplacement, InAFolderWithADefaultListFilesGetWhatAnOrdin
 
 TEST_F(Replacement, AnAttributeTheUserCannotSetKeepsTheFileWrittenInPlace) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFolder("own", nobody, nogroup, 0755);
   placeFile("own/out.grid", "old", nobody, nogroup, 0644);
   // Any user may read a security label; only a privileged one may set it.
@@ -354,6 +360,7 @@ TEST_F(Replacement, AnAttributeTheUserCannotSetKeepsTheFileWrittenInPlace) {
 
 TEST_F(Replacement, AnotherUsersFileInAStickyFolderIsWrittenInPlaceWhereAShellCouldWriteIt) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFolder("team", 0, nogroup, 01770);
   placeFile("team/out.grid", "old", daemonUser, nogroup, 0666);
   ASSERT_EQ(shell(": >> team/out.grid", nobody, nogroup).status, 0);
