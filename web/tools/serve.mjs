@@ -14,6 +14,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.stack': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.map': 'application/json',
 };
 
 // Starts serving root; resolves to the server and its address once it listens.

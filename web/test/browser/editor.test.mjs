@@ -9,10 +9,10 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launch, openEditor } from '../tools/browser.mjs';
-import { serve } from '../tools/serve.mjs';
+import { launch, openEditor } from '../../tools/browser.mjs';
+import { serve } from '../../tools/serve.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const site = process.env.TESSARY_SITE ?? path.join(root, 'build-web', 'site');
 const tessary = process.env.TESSARY_BINARY ?? path.join(root, 'build', 'tessary');
 const preview = process.env.TESSARY_PREVIEW_BINARY ?? path.join(root, 'build', 'tessary-preview');
