@@ -31,6 +31,6 @@
  * @returns {Promise<Engine>}
  */
 export async function loadEngine() {
-  const { default: createTessary } = await import(/* webpackIgnore: true */ './tessary_editor.mjs');
+  const { default: createTessary } = await import('./tessary_editor.mjs');
   return createTessary({ locateFile: (/** @type {string} */ file) => new URL(file, import.meta.url).href });
 }
