@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -133,72 +134,78 @@ bool readGeometry(std::string_view text, std::map<std::int32_t, MonitorGeometry>
   return true;
 }
 
-// --- What the module keeps between calls: the grid files behind the last result.
-
-std::optional<std::string> latestGrid;  // of the last description; none where tessary writes none
-std::string shownGrid;                  // of the last description without an error: the one drawn
-std::optional<val> shownSections;       // read from shownGrid when first asked for
-
-// Checks and draws the description's bytes as tessary-preview does, for the
-// monitors in geometry; name is what the report calls the input.
-val inspect(const std::string& bytes, const std::string& geometry, const std::string& name) {
-  val result = val::object();
-  std::map<std::int32_t, MonitorGeometry> given;
-  std::string error;
-  if (!readGeometry(geometry, given, error)) {
-    result.set("geometryError", error);
+// One document being edited: what the checks say of each version of its text,
+// and the grid files behind the last result, kept for the page to ask for.
+class EditorSession {
+ public:
+  // Checks and draws the description's bytes as tessary-preview does, for the
+  // monitors in geometry; name is what the report calls the input.
+  val inspect(const std::string& bytes, const std::string& geometry, const std::string& name) {
+    val result = val::object();
+    std::map<std::int32_t, MonitorGeometry> given;
+    std::string error;
+    if (!readGeometry(geometry, given, error)) {
+      result.set("geometryError", error);
+      return result;
+    }
+    const DescriptionInspection layout(bytes, given);
+    const DiagnosticList& diagnostics = layout.diagnostics();
+    latestGrid_ = layout.gridText();
+    result.set("errors", diagnostics.errors());
+    result.set("warnings", diagnostics.warnings());
+    result.set("diagnostics", diagnosticRecords(diagnostics));
+    result.set("report", formatDiagnostics(diagnostics, name, layout.text()));
+    result.set("gridBytes", latestGrid_ ? val(latestGrid_->size()) : val::null());
+    result.set("monitors", monitorRecords(layout));
+    result.set("windows", windowRecords(layout));
+    result.set("picture", val::null());
+    if (diagnostics.errors() == 0) {
+      result.set("picture", pictureRecord(layout));
+      shownGrid_ = latestGrid_.value_or("");
+      shownSections_.reset();
+    }
     return result;
   }
-  const DescriptionInspection layout(bytes, given);
-  const DiagnosticList& diagnostics = layout.diagnostics();
-  latestGrid = layout.gridText();
-  result.set("errors", diagnostics.errors());
-  result.set("warnings", diagnostics.warnings());
-  result.set("diagnostics", diagnosticRecords(diagnostics));
-  result.set("report", formatDiagnostics(diagnostics, name, layout.text()));
-  result.set("gridBytes", latestGrid ? val(latestGrid->size()) : val::null());
-  result.set("monitors", monitorRecords(layout));
-  result.set("windows", windowRecords(layout));
-  result.set("picture", val::null());
-  if (diagnostics.errors() == 0) {
-    result.set("picture", pictureRecord(layout));
-    shownGrid = latestGrid.value_or("");
-    shownSections.reset();
+
+  // The grid file of the last description, or null where tessary writes none.
+  val gridText() const { return latestGrid_ ? val(*latestGrid_) : val::null(); }
+
+  // Its first whole lines, about maxBytes of them, for a page to show.
+  val gridHead(std::size_t maxBytes) const {
+    if (!latestGrid_) return val::null();
+    if (latestGrid_->size() <= maxBytes) return val(*latestGrid_);
+    const std::size_t lineEnd = latestGrid_->rfind('\n', maxBytes);
+    return val(latestGrid_->substr(0, lineEnd == std::string::npos ? 0 : lineEnd + 1));
   }
-  return result;
-}
 
-// The grid file of the last description, or null where tessary writes none.
-val gridText() { return latestGrid ? val(*latestGrid) : val::null(); }
+  // Each group's section of the grid file drawn, as the grid reader finds it:
+  // from its section line to the end of the line of its last key.
+  val shownGridSections() {
+    if (!shownSections_) shownSections_ = sectionRecords(textModeText(shownGrid_));
+    return *shownSections_;
+  }
 
-// Its first whole lines, about maxBytes of them, for a page to show.
-val gridHead(std::size_t maxBytes) {
-  if (!latestGrid) return val::null();
-  if (latestGrid->size() <= maxBytes) return val(*latestGrid);
-  const std::size_t lineEnd = latestGrid->rfind('\n', maxBytes);
-  return val(latestGrid->substr(0, lineEnd == std::string::npos ? 0 : lineEnd + 1));
-}
-
-// Each group's section of the grid file drawn, as the grid reader finds it:
-// from its section line to the end of the line of its last key.
-val shownGridSections() {
-  if (shownSections) return *shownSections;
-  const std::string text = textModeText(shownGrid);
-  DiagnosticList ignored;
-  const GridFile grid = readGridText(text, ignored);
-  val records = val::array();
-  for (const GridGroup& group : grid.groups) {
-    std::size_t lastKey = group.offset;
-    for (const EdgeExpression& edge : group.edges) {
-      if (edge.given) lastKey = std::max(lastKey, edge.offset);
+ private:
+  static val sectionRecords(const std::string& text) {
+    DiagnosticList ignored;
+    const GridFile grid = readGridText(text, ignored);
+    val records = val::array();
+    for (const GridGroup& group : grid.groups) {
+      std::size_t lastKey = group.offset;
+      for (const EdgeExpression& edge : group.edges) {
+        if (edge.given) lastKey = std::max(lastKey, edge.offset);
+      }
+      const std::size_t lineEnd = text.find('\n', lastKey);
+      const std::size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+      records.call<void>("push", SectionRecord{static_cast<double>(group.number), text.substr(group.offset, end - group.offset)});
     }
-    const std::size_t lineEnd = text.find('\n', lastKey);
-    const std::size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-    records.call<void>("push", SectionRecord{static_cast<double>(group.number), text.substr(group.offset, end - group.offset)});
+    return records;
   }
-  shownSections = records;
-  return records;
-}
+
+  std::optional<std::string> latestGrid_;  // of the last description; none where tessary writes none
+  std::string shownGrid_;                  // of the last description without an error: the one drawn
+  std::optional<val> shownSections_;       // read from shownGrid_ when first asked for
+};
 
 // Reads one --monitor value, as tessary-preview reads it.
 MonitorOptionRecord readMonitorOption(const std::string& text) {
@@ -253,10 +260,12 @@ EMSCRIPTEN_BINDINGS(tessary_editor) {
       .field("placed", &MonitorOptionRecord::placed)
       .field("x", &MonitorOptionRecord::x)
       .field("y", &MonitorOptionRecord::y);
-  function("inspect", &inspect);
-  function("gridText", &gridText);
-  function("gridHead", &gridHead);
-  function("shownGridSections", &shownGridSections);
+  class_<EditorSession>("EditorSession")
+      .constructor<>()
+      .function("inspect", &EditorSession::inspect)
+      .function("gridText", &EditorSession::gridText)
+      .function("gridHead", &EditorSession::gridHead)
+      .function("shownGridSections", &EditorSession::shownGridSections);
   function("readMonitorOption", &readMonitorOption);
   function("version", &version);
 }

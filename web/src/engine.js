@@ -20,6 +20,8 @@
  *   gridText(): string | null,
  *   gridHead(maxBytes: number): string | null,
  *   shownGridSections(): SectionRecord[],
+ * }} EditorSession one document: its last result and the grid files behind it
+ * @typedef {EditorSession & {
  *   readMonitorOption(text: string): MonitorOptionRecord,
  *   version(): string,
  *   Severity: Severities,
@@ -27,10 +29,20 @@
  */
 
 /**
- * Loads the module beside the page's script.
+ * Loads the module beside the page's script, with a session for the page's document.
  * @returns {Promise<Engine>}
  */
 export async function loadEngine() {
   const { default: createTessary } = await import('./tessary_editor.mjs');
-  return createTessary({ locateFile: (/** @type {string} */ file) => new URL(file, import.meta.url).href });
+  const module = await createTessary({ locateFile: (/** @type {string} */ file) => new URL(file, import.meta.url).href });
+  const session = new module.EditorSession();
+  return {
+    inspect: (bytes, geometry, name) => session.inspect(bytes, geometry, name),
+    gridText: () => session.gridText(),
+    gridHead: (maxBytes) => session.gridHead(maxBytes),
+    shownGridSections: () => session.shownGridSections(),
+    readMonitorOption: (text) => module.readMonitorOption(text),
+    version: () => module.version(),
+    Severity: module.Severity,
+  };
 }
