@@ -141,6 +141,11 @@ describe('the editor', () => {
         '  GridRight     = [Monitor1Right]\n  GridBottom    = [Monitor1Bottom]\n' +
         '  GridLeft      = [Monitor1Left] + [Monitor1Width] / 3\n',
     );
+    // A section followed by another ends with its last key, as the last one does.
+    await page.hover('#picture rect.window[data-group="1"]', { force: true });
+    await page.waitForFunction(() => document.querySelector('#section').textContent.startsWith('[1]\n'));
+    const first = (await page.textContent('#section')).split('\n');
+    assert.deepEqual([first.length, first[0], first[8], first[9]], [10, '[1]', '  GridLeft      = [Monitor1Left]', '']);
     // The cursor on the first WINDOW marks the first window.
     await page.click('.cm-content');
     await page.keyboard.press('Control+Home');
