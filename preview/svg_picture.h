@@ -8,6 +8,23 @@
 // An SVG picture of a layout in desktop pixels: each monitor's outline with
 // its number; each window a filled rectangle titled with its group number and
 // its size in pixels, and labelled with them where the label fits; a dashed
-// outline where a group's trigger rectangle differs from its grid rectangle. Written piece by piece to emit, so that a
-// layout of any size is drawn without holding the picture whole.
+// outline where a group's trigger rectangle differs from its grid rectangle.
+
+// The picture as its parts, each handed on as it is formed: the document's
+// opening up to and with its <svg> tag, every element inside it in drawing
+// order (the background, the monitors, each window's rectangle, outline and
+// labels, the monitors' captions), and the closing tag. A page that keeps the
+// picture can compare it part by part, however the file breaks its lines.
+class SvgPictureParts {
+ public:
+  virtual ~SvgPictureParts() = default;
+  virtual void opening(std::string_view text) = 0;
+  virtual void element(std::string_view text) = 0;
+  virtual void closing(std::string_view text) = 0;
+};
+
+void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts);
+
+// The picture as a file, one element a line, written piece by piece to emit,
+// so that a layout of any size is drawn without holding the picture whole.
 void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit);

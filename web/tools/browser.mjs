@@ -1,6 +1,7 @@
 // Headless Chromium for the editor's tests, benchmark and screenshot, kept
 // off the network: every request that does not go to the local server is
-// refused and recorded.
+// refused and recorded, and so is every one the page's content security
+// policy stops before it is sent.
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
@@ -26,19 +27,35 @@ export function launch() {
   });
 }
 
-// Opens the editor at url (its fragment included) in a fresh context.
-export async function openEditor(browser, url, options = {}) {
+// Opens the editor at url (its fragment included) in a fresh context; with
+// ready false, does not wait for it to start. outside() lists the requests
+// for any other origin made so far.
+export async function openEditor(browser, url, options = {}, { ready = true } = {}) {
   const context = await browser.newContext({ acceptDownloads: true, ...options });
   const origin = new URL(url).origin;
-  const outside = [];
+  const routed = [];
   await context.route('**/*', (route) => {
     const target = route.request().url();
-    if (target.startsWith(origin)) return route.continue();
-    outside.push(target);
+    if (target.startsWith(`${origin}/`)) return route.continue();
+    routed.push(target);
     return route.abort();
+  });
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      const blocked = JSON.parse(sessionStorage.getItem('tessary.blocked') ?? '[]');
+      blocked.push(`${event.violatedDirective}: ${event.blockedURI}`);
+      sessionStorage.setItem('tessary.blocked', JSON.stringify(blocked));
+    });
   });
   const page = await context.newPage();
   await page.goto(url);
-  await page.waitForSelector('body[data-ready="true"]');
+  if (ready) await page.waitForSelector('body[data-ready="true"]');
+  const outside = async () => {
+    const blocked = [];
+    for (const open of context.pages()) {
+      blocked.push(...(await open.evaluate(() => JSON.parse(sessionStorage.getItem('tessary.blocked') ?? '[]'))));
+    }
+    return [...routed, ...blocked];
+  };
   return { context, page, outside };
 }

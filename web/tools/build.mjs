@@ -20,6 +20,7 @@ await build({
   bundle: true,
   format: 'esm',
   minify: true,
+  sourcemap: true,
   target: 'es2020',
   outfile: path.join(out, 'main.js'),
   external: ['./tessary_editor.mjs'],
@@ -28,7 +29,8 @@ await build({
 for (const file of ['index.html', 'style.css']) await copyFile(path.join(web, 'src', file), path.join(out, file));
 for (const file of ['tessary_editor.mjs', 'tessary_editor.wasm']) await copyFile(path.join(wasmDir, file), path.join(out, file));
 
-// The project's examples, with the monitors the README draws them on.
+// The project's examples, each with the --monitor values its picture is drawn
+// with (NAME.args, one argument a line), which the page reads as the preview does.
 const examplesDir = path.join(web, '..', 'examples');
 const examples = [];
 for (const file of (await readdir(examplesDir)).filter((f) => f.endsWith('.stack')).sort()) {
@@ -38,10 +40,9 @@ for (const file of (await readdir(examplesDir)).filter((f) => f.endsWith('.stack
   const args = path.join(examplesDir, `${name}.args`);
   if (existsSync(args)) {
     const words = (await readFile(args, 'utf8')).split('\n').filter(Boolean);
-    for (let i = 0; i + 1 < words.length; i++) {
-      const option = words[i] === '--monitor' ? /^(-?\d+)=(\d+x\d+)(?:([+-]\d+)([+-]\d+))?$/.exec(words[i + 1]) : null;
-      if (option) monitors.push([Number(option[1]), option[2], option[3] ?? '', option[4] ?? '']);
-    }
+    words.forEach((word, i) => {
+      if (word === '--monitor' && i + 1 < words.length) monitors.push(words[i + 1]);
+    });
   }
   examples.push({ name, monitors });
 }

@@ -14,6 +14,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.stack': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.map': 'application/json',
 };
 
 // Starts serving root; resolves to the server and its address once it listens.
@@ -33,7 +34,7 @@ export function serve(root, port = 0) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(port, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${/** @type {import('node:net').AddressInfo} */ (server.address()).port}/` }));
   });
 }
 

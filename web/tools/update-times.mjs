@@ -18,12 +18,13 @@ const keystrokes = 41;
 // last WINDOW of the text that has none, and taken away again.
 async function updateTimes(page, text) {
   await page.evaluate(() => {
-    window.updateTimes = [];
+    const times = /** @type {any} */ (window);
+    times.updateTimes = [];
     let pressed = 0;
     document.addEventListener('keydown', () => { pressed = performance.now(); }, true);
     new MutationObserver(() => {
       const start = pressed;
-      requestAnimationFrame(() => window.updateTimes.push(performance.now() - start));
+      requestAnimationFrame(() => times.updateTimes.push(performance.now() - start));
     }).observe(document.body, { attributes: true, attributeFilter: ['data-updates'] });
   });
   const bare = [...text.matchAll(/window(?![ \t]*[0-9])/gi)].pop();
@@ -32,12 +33,12 @@ async function updateTimes(page, text) {
   await page.keyboard.press('Control+End');
   for (let i = afterLastWindow; i < text.length; i++) await page.keyboard.press('ArrowLeft');
   for (let i = 0; i < keystrokes; i++) {
-    const before = await page.evaluate(() => window.updateTimes.length);
+    const before = await page.evaluate(() => /** @type {any} */ (window).updateTimes.length);
     await page.keyboard.press(i % 2 ? 'Backspace' : String(2 + (i % 7)));
-    await page.waitForFunction((n) => window.updateTimes.length > n, before);
+    await page.waitForFunction((n) => /** @type {any} */ (window).updateTimes.length > n, before);
     if ((await page.getAttribute('#status', 'class')) === 'refused') throw new Error('an edit made the layout wrong');
   }
-  return page.evaluate(() => window.updateTimes);
+  return page.evaluate(() => /** @type {any} */ (window).updateTimes);
 }
 
 function median(values) {

@@ -9,10 +9,10 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launch, openEditor } from '../tools/browser.mjs';
-import { serve } from '../tools/serve.mjs';
+import { launch, openEditor } from '../../tools/browser.mjs';
+import { serve } from '../../tools/serve.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const site = process.env.TESSARY_SITE ?? path.join(root, 'build-web', 'site');
 const tessary = process.env.TESSARY_BINARY ?? path.join(root, 'build', 'tessary');
 const preview = process.env.TESSARY_PREVIEW_BINARY ?? path.join(root, 'build', 'tessary-preview');
@@ -20,17 +20,23 @@ const preview = process.env.TESSARY_PREVIEW_BINARY ?? path.join(root, 'build', '
 let server;
 let address;
 let browser;
-const outsideRequests = [];
 
 function fragmentOf(text) {
   return `#layout=${Buffer.from(text, 'utf8').toString('base64url')}`;
 }
 
-async function open(text) {
-  const opened = await openEditor(browser, text === undefined ? address : address + fragmentOf(text));
-  outsideRequests.push(opened.outside);
-  return opened;
+function open(text) {
+  return openEditor(browser, text === undefined ? address : address + fragmentOf(text));
 }
+
+// Waits for the page to take in the change made by act.
+async function updated(page, act) {
+  const before = Number(await page.getAttribute('body', 'data-updates'));
+  await act();
+  await page.waitForFunction((n) => Number(document.body.dataset.updates) > n, before);
+}
+
+const serialized = (page) => page.$eval('#picture svg', (svg) => new XMLSerializer().serializeToString(svg));
 
 async function replaceText(page, text) {
   await page.click('.cm-content');
@@ -135,6 +141,11 @@ describe('the editor', () => {
         '  GridRight     = [Monitor1Right]\n  GridBottom    = [Monitor1Bottom]\n' +
         '  GridLeft      = [Monitor1Left] + [Monitor1Width] / 3\n',
     );
+    // A section followed by another ends with its last key, as the last one does.
+    await page.hover('#picture rect.window[data-group="1"]', { force: true });
+    await page.waitForFunction(() => document.querySelector('#section').textContent.startsWith('[1]\n'));
+    const first = (await page.textContent('#section')).split('\n');
+    assert.deepEqual([first.length, first[0], first[8], first[9]], [10, '[1]', '  GridLeft      = [Monitor1Left]', '']);
     // The cursor on the first WINDOW marks the first window.
     await page.click('.cm-content');
     await page.keyboard.press('Control+Home');
@@ -210,8 +221,77 @@ describe('the editor', () => {
     await context.close();
   });
 
-  test('makes no request to any other origin', () => {
-    assert.deepEqual(outsideRequests.flat(), []);
+  test('after an edit, the picture is the one drawn anew for the text, changed where the edit changed it', async () => {
+    const rows = Array.from({ length: 8 }, () => '  HSTACK ( WINDOW WINDOW WINDOW WINDOW )');
+    const { page, context } = await open(`MONITOR 1 VSTACK (\n${rows.join('\n')}\n)\n`);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 32);
+    await page.evaluate(() => { /** @type {any} */ (window).drawnPicture = document.querySelector('#picture svg'); });
+    // A weight for the last window of the third row.
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+Home');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.type(' ');
+    await updated(page, () => page.keyboard.type('3'));
+    rows[2] = '  HSTACK ( WINDOW WINDOW WINDOW WINDOW 3 )';
+    const edited = `MONITOR 1 VSTACK (\n${rows.join('\n')}\n)\n`;
+    assert.equal(await page.evaluate(() => document.querySelector('#picture svg') === /** @type {any} */ (window).drawnPicture), true,
+      'the picture was drawn anew, not brought up to date');
+    const fresh = await open(edited);
+    assert.equal(await serialized(page), await serialized(fresh.page));
+    assert.equal((await windowRects(page))[11], '960 270 960 135');
+    await fresh.context.close();
+    await context.close();
+  });
+
+  test('says that the converter could not be loaded, instead of loading for ever', async () => {
+    const context = await browser.newContext();
+    await context.route('**/tessary_editor.wasm', (route) => route.fulfill({ status: 404, body: 'not found' }));
+    const page = await context.newPage();
+    await page.goto(address);
+    await page.waitForSelector('body[data-failed="true"]');
+    assert.match(await page.textContent('#status'), /^The editor could not start: /);
+    assert.equal(await page.getAttribute('#status', 'class'), 'refused');
+    await context.close();
+  });
+
+  test('says whether a copy to the clipboard worked', async () => {
+    const text = 'MONITOR 1 HSTACK ( WINDOW )';
+    const refused = await open(text);
+    await refused.page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new Error('the clipboard is not allowed'));
+    });
+    await refused.page.click('#copy');
+    await refused.page.waitForSelector('#notice.failed');
+    assert.equal(await refused.page.textContent('#notice'), 'The grid file could not be copied: the clipboard is not allowed');
+    await refused.context.close();
+    const allowed = await openEditor(browser, address + fragmentOf(text), { permissions: ['clipboard-read', 'clipboard-write'] });
+    await allowed.page.click('#share');
+    await allowed.page.waitForSelector('#notice.done');
+    assert.equal(await allowed.page.textContent('#notice'), 'The link is copied.');
+    await allowed.page.click('#copy');
+    await allowed.page.waitForFunction(() => document.querySelector('#notice').textContent === 'The grid file is copied.');
+    assert.equal(await allowed.page.evaluate(() => navigator.clipboard.readText()), converted(text).toString('latin1'));
+    await allowed.context.close();
+  });
+
+  test('makes no request to any other origin, in anything a person does', async () => {
+    const { page, context, outside } = await open();
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    await replaceText(page, 'MONITOR 1 HSTACK ( WINDOW WINDOW , )');
+    await page.waitForSelector('.cm-lintRange-error');
+    await replaceText(page, 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.hover('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('.cm-marked-element');
+    await page.selectOption('#monitor-1-preset', '2560x1440');
+    await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await outside(), []);
+    await context.close();
   });
 });
 

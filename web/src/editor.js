@@ -1,0 +1,72 @@
+// The text editor: CodeMirror with the layout language, and the element a
+// window comes from marked.
+import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { lintGutter } from '@codemirror/lint';
+import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Decoration, EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
+
+import { layoutLanguage } from './language.js';
+
+/** @type {import('@codemirror/state').StateEffectType<{ from: number, to: number } | null>} */
+const markElement = StateEffect.define();
+const elementMark = Decoration.mark({ class: 'cm-marked-element' });
+const markedElement = StateField.define({
+  create: () => Decoration.none,
+  update(marks, transaction) {
+    marks = marks.map(transaction.changes);
+    for (const effect of transaction.effects) {
+      if (effect.is(markElement)) {
+        marks = effect.value ? Decoration.set([elementMark.range(effect.value.from, effect.value.to)]) : Decoration.none;
+      }
+    }
+    return marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+/**
+ * @param {HTMLElement} parent
+ * @param {string} text
+ * @param {{ changed: () => void, cursorMoved: (view: EditorView) => void }} on
+ */
+export function createEditor(parent, text, on) {
+  return new EditorView({
+    parent,
+    state: EditorState.create({
+      doc: text,
+      extensions: [
+        lineNumbers(),
+        EditorView.lineWrapping,
+        history(),
+        drawSelection(),
+        highlightActiveLine(),
+        keymap.of([...defaultKeymap, ...historyKeymap]),
+        layoutLanguage,
+        lintGutter(),
+        markedElement,
+        EditorView.contentAttributes.of({ 'aria-label': 'Layout description' }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged) queueMicrotask(on.changed);
+          else if (update.selectionSet) on.cursorMoved(update.view);
+        }),
+      ],
+    }),
+  });
+}
+
+/**
+ * Marks the text from..to, or nothing.
+ * @param {EditorView} view
+ * @param {{ from: number, to: number } | null} range
+ */
+export function markText(view, range) {
+  view.dispatch({ effects: markElement.of(range) });
+}
+
+/**
+ * @param {EditorView} view
+ * @param {string} text
+ */
+export function replaceText(view, text) {
+  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+}

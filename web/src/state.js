@@ -1,0 +1,44 @@
+// Everything the page holds between events, in one place.
+
+/**
+ * @typedef {import('./engine.js').Engine} Engine
+ * @typedef {import('./engine.js').Inspection} Inspection
+ * @typedef {import('./engine.js').SectionRecord} SectionRecord
+ * @typedef {import('./geometry.js').MonitorSetting} MonitorSetting
+ * @typedef {import('./picture-plan.js').Picture} Picture
+ * @typedef {import('@codemirror/view').EditorView} EditorView
+ *
+ * @typedef {object} PageState
+ * @property {Engine} engine
+ * @property {EditorView | null} editor
+ * @property {string} layoutName what the grid file downloaded and the diagnostics are named after
+ * @property {Map<number, MonitorSetting>} monitorSettings the monitors set in the page; an empty
+ *   origin stands the monitor beside the ones before it
+ * @property {Inspection | null} current what the checks said of the text as it is
+ * @property {Uint8Array} currentBytes the text's bytes as the module read them
+ * @property {(offset: number) => number} toPosition from a byte offset of the text to its position
+ * @property {Inspection | null} shown the last result without errors: the one the picture shows
+ * @property {Map<string, string> | null} sections the shown grid file's sections, once looked up
+ * @property {Picture | null} picture the picture as drawn on the page
+ * @property {ReturnType<typeof setTimeout> | undefined} rememberTimer
+ */
+
+/**
+ * @param {Engine} engine
+ * @returns {PageState}
+ */
+export function createState(engine) {
+  return {
+    engine,
+    editor: null,
+    layoutName: 'layout',
+    monitorSettings: new Map(),
+    current: null,
+    currentBytes: new Uint8Array(),
+    toPosition: (offset) => offset,
+    shown: null,
+    sections: null,
+    picture: null,
+    rememberTimer: undefined,
+  };
+}

@@ -1,0 +1,11 @@
+// The module emscripten builds from editor_entry.cpp (build-web/web), copied beside the page.
+import type { EditorSession, MonitorOptionRecord, Severities } from './engine.js';
+
+export interface TessaryModule {
+  EditorSession: new () => EditorSession;
+  readMonitorOption(text: string): MonitorOptionRecord;
+  version(): string;
+  Severity: Severities;
+}
+
+export default function createTessary(options: { locateFile(file: string): string }): Promise<TessaryModule>;
