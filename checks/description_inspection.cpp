@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "checks/close_word.h"
 #include "checks/window_checks.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
@@ -24,42 +25,6 @@ std::string quotedToken(std::string_view text) {
   if (text.size() > longest) quoted += "...";
   quoted += '\'';
   return quoted;
-}
-
-std::size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) == b[j - 1];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-// The one keyword a mistyped word is close to, if there is one.
-std::optional<std::string_view> closeKeyword(std::string_view word) {
-  if (word.size() < 3) return std::nullopt;
-  std::optional<std::string_view> best;
-  std::size_t bestDistance = 3;
-  bool tie = false;
-  for (std::string_view keyword : keywords) {
-    std::size_t d = editDistance(word, keyword);
-    if (d < bestDistance) {
-      best = keyword;
-      bestDistance = d;
-      tie = false;
-    } else if (d == bestDistance) {
-      tie = true;
-    }
-  }
-  if (tie || bestDistance == 0) return std::nullopt;
-  return best;
 }
 
 bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -122,7 +87,7 @@ class TokenTrail {
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
       std::string message = "syntax error at " + quotedToken(word);
-      if (std::optional<std::string_view> keyword = closeKeyword(word)) {
+      if (std::optional<std::string_view> keyword = closeWord(word, keywords)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
       return message + ": " + expected();

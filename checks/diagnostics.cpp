@@ -43,7 +43,7 @@ bool DiagnosticList::wants(DiagnosticKind kind) {
 
 Diagnostic& DiagnosticList::add(DiagnosticKind kind, std::size_t offset, std::string message) {
   Diagnostic d;
-  d.severity = severityOf(kind);
+  d.severity = warningsAreErrors_ ? Severity::Error : severityOf(kind);
   d.kind = kind;
   d.offset = offset;
   d.message = std::move(message);
@@ -57,10 +57,19 @@ Diagnostic& DiagnosticList::addUnplaced(DiagnosticKind kind, std::string message
   return d;
 }
 
+void DiagnosticList::countWarningsAsErrors() {
+  warningsAreErrors_ = true;
+  for (Diagnostic& d : shown_) {
+    if (d.severity == Severity::Warning) d.severity = Severity::Error;
+  }
+}
+
 std::size_t DiagnosticList::total(Severity severity) const {
   std::size_t n = 0;
   for (std::size_t k = 0; k < counted_.size(); ++k) {
-    if (severityOf(static_cast<DiagnosticKind>(k)) == severity) n += counted_[k];
+    Severity counted = severityOf(static_cast<DiagnosticKind>(k));
+    if (warningsAreErrors_ && counted == Severity::Warning) counted = Severity::Error;
+    if (counted == severity) n += counted_[k];
   }
   return n;
 }

@@ -61,6 +61,8 @@ class DiagnosticList {
   Diagnostic& add(DiagnosticKind kind, std::size_t offset, std::string message);
   // Adds one about the input as a whole.
   Diagnostic& addUnplaced(DiagnosticKind kind, std::string message);
+  // Makes every warning, shown and counted, an error from here on.
+  void countWarningsAsErrors();
   // Puts the diagnostics in the order of their positions and works out their
   // lines and columns in text, in one pass.
   void locate(std::string_view text);
@@ -76,6 +78,7 @@ class DiagnosticList {
   std::size_t total(Severity severity) const;
 
   std::vector<Diagnostic> shown_;
+  bool warningsAreErrors_ = false;
   std::array<std::size_t, static_cast<std::size_t>(DiagnosticKind::count)> counted_{};
 };
 

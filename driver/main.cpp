@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "driver/terminal_hint.h"
 #include "layout/description_layout.h"
 #include "output/grid_file.h"
 #include "reader/layout_tree.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   openInput(argv[1]);
+  hintWhenReadingTheTerminal(argv[1], scannerInput);
   const std::int32_t parsed = parseDescription();
   if (parsed == ParseNoMemoryForRecord) {
     // Unlike a full parse stack, this says nothing about the description:

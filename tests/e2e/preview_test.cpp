@@ -163,14 +163,58 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   ProgramRun unknown = preview({"--colour", "in.stack", "out.svg"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "tessary-preview: unknown option --colour\n" + usage);
+  ProgramRun misspelt = preview({"--wreror", "in.stack", "out.svg"});
+  EXPECT_EQ(misspelt.status, 2);
+  EXPECT_EQ(misspelt.err, "tessary-preview: unknown option --wreror; did you mean --werror?\n" + usage);
+  ProgramRun misspeltValue = preview({"--monitr=1=800x600", "in.stack", "out.svg"});
+  EXPECT_EQ(misspeltValue.err, "tessary-preview: unknown option --monitr=1=800x600; did you mean --monitor?\n" + usage);
   EXPECT_FALSE(fileExists(path("out.svg")));
+}
+
+// A picture is written in the format its name says, and only in one it can say.
+TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromFormat) {
+  writeFileBytes(path("in.stack"), sidebarBesideColumns);
+  ProgramRun jpeg = preview({"in.stack", "out.jpg"});
+  EXPECT_EQ(jpeg.status, 2);
+  EXPECT_EQ(jpeg.err,
+            "tessary-preview: cannot tell the picture's format from the name out.jpg: name it .svg or .png, or give "
+            "--format svg or --format png\n");
+  EXPECT_FALSE(fileExists(path("out.jpg")));
+
+  const std::string svg = draw(sidebarBesideColumns);
+  const std::string pngSignature = "\x89PNG\r\n\x1a\n";
+  struct Named {
+    std::vector<std::string> arguments;
+    std::string output;
+    bool png;
+  };
+  const Named cases[] = {
+      {{"in.stack", "capital.PNG"}, "capital.PNG", true},
+      {{"in.stack", "plain"}, "plain", false},
+      {{"--format", "png", "in.stack", "out.jpg"}, "out.jpg", true},
+      {{"--format=svg", "in.stack", "picture.png"}, "picture.png", false},
+  };
+  for (const Named& c : cases) {
+    ProgramRun run = preview(c.arguments);
+    EXPECT_EQ(run.status, 0) << c.output << ": " << run.err;
+    const std::string bytes = readFileBytes(path(c.output));
+    if (c.png) {
+      EXPECT_EQ(bytes.substr(0, pngSignature.size()), pngSignature) << c.output;
+    } else {
+      EXPECT_EQ(bytes, svg) << c.output;
+    }
+  }
+  ProgramRun wrongFormat = preview({"--format", "jpg", "in.stack", "out.jpg"});
+  EXPECT_EQ(wrongFormat.status, 2);
+  EXPECT_EQ(wrongFormat.err, "tessary-preview: --format takes svg or png, not 'jpg'\n");
 }
 
 TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
   ProgramRun help = preview({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Use: tessary-preview [OPTION]... INPUT OUTPUT\n", 0), 0u);
-  for (const char* option : {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--scale F", "--version"}) {
+  for (const char* option :
+       {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--format svg|png", "--scale F", "--version"}) {
     EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   ProgramRun version = preview({"--version"});
