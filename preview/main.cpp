@@ -1,6 +1,6 @@
 // tessary-preview: draws a layout description or a grid file as a picture of
-// its windows on monitors of a chosen size, and with --check finds and
-// explains every mistake in it before it is loaded.
+// its windows on monitors of a chosen size, and with --check points out the
+// mistakes it finds in it before it is loaded.
 
 #include <fcntl.h>
 #include <sys/stat.h>
