@@ -27,7 +27,12 @@ std::string quotedToken(std::string_view text) {
   return quoted;
 }
 
-bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Bytes from 0x80 on are taken as the letters of UTF-8, so that a word is
+// shown as typed, WINDÖW whole.
+bool isWordByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) || c == '_' || byte >= 0x80;
+}
 bool isNumber(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
 bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK; }
 

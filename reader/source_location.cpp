@@ -4,18 +4,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reader/utf8_text.h"
+
 namespace {
 
-bool shownPlainly(unsigned char c) { return (c >= 0x20 && c < 0x7f) || c == '\t'; }
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void appendShown(std::string& out, unsigned char c) {
-  if (shownPlainly(c)) {
-    out += static_cast<char>(c);
-    return;
+// Appends how the character at the start of bytes is shown: as itself when it
+// is well-formed UTF-8 that a terminal shows plainly, else its first byte as
+// \xNN. Returns how many bytes it took, and in columns how many places it fills.
+std::size_t appendShown(std::string& out, std::string_view bytes, std::size_t& columns) {
+  const std::size_t length = utf8SequenceLength(bytes);
+  if (length > 0 && showsPlainly(bytes, length)) {
+    out += bytes.substr(0, length);
+    columns = 1;
+    return length;
   }
   char escaped[8];
-  std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[0]));
   out += escaped;
+  columns = 4;
+  return 1;
 }
 
 }  // namespace
@@ -36,7 +45,8 @@ SourcePosition locateOffset(std::string_view text, std::size_t offset) {
 
 std::string shownText(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) appendShown(out, c);
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < bytes.size();) i += appendShown(out, bytes.substr(i), columns);
   return out;
 }
 
@@ -54,18 +64,27 @@ std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::
     firstByte = caretByte > width / 2 ? caretByte - width / 2 : 0;
     lastByte = std::min(line.size(), firstByte + width);
     firstByte = lastByte - std::min(lastByte, width);
+    // A cut goes between characters, not through one.
+    while (firstByte > 0 && isContinuation(line[firstByte])) --firstByte;
+    while (lastByte < line.size() && lastByte > caretByte + 1 && isContinuation(line[lastByte])) --lastByte;
   }
   if (firstByte > 0) {
     shown += "...";
     under += "   ";
   }
-  for (std::size_t i = firstByte; i < lastByte; ++i) {
-    if (i == caretByte) caretColumn = under.size();
-    std::size_t before = shown.size();
-    appendShown(shown, static_cast<unsigned char>(line[i]));
-    under.append(shown.size() - before, line[i] == '\t' ? '\t' : ' ');
+  bool caretPlaced = false;
+  for (std::size_t i = firstByte; i < lastByte;) {
+    std::size_t columns = 0;
+    const std::size_t taken = appendShown(shown, line.substr(i, lastByte - i), columns);
+    // The caret stands under the character its byte belongs to.
+    if (!caretPlaced && caretByte < i + taken) {
+      caretColumn = under.size();
+      caretPlaced = true;
+    }
+    under.append(columns, line[i] == '\t' ? '\t' : ' ');
+    i += taken;
   }
-  if (caretByte >= lastByte) caretColumn = under.size();
+  if (!caretPlaced) caretColumn = under.size();
   if (lastByte < line.size()) shown += "...";
   return shown + "\n" + under.substr(0, caretColumn) + "^\n";
 }

@@ -20,10 +20,13 @@ inline constexpr std::size_t excerptWidth = 100;
 // just past the last byte.
 SourcePosition locateOffset(std::string_view text, std::size_t offset);
 
-// Bytes that a terminal would not show plainly written as \xNN; a tab stays.
+// The bytes as typed where they are well-formed UTF-8 a terminal shows
+// plainly (a tab stays); each other byte, of a control character, of an
+// invisible or direction-turning one, or of no well-formed sequence, as \xNN.
 std::string shownText(std::string_view bytes);
 
-// The line of the position and, below it, a caret under its column, as
+// The line of the position and, below it, a caret under its column (one
+// place for each character, four for each escaped byte), as
 // shownText writes them and cut to about width columns around the caret
 // ("..." marks a cut). Two lines, each ending in a newline.
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width = excerptWidth);

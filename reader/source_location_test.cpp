@@ -44,6 +44,10 @@ TEST(SourceExcerpt, ShowsTheLineWithACaretUnderTheColumn) {
       {longLine, 300, "..." + std::string(50, 'a') + "X" + std::string(49, 'b') + "...\n" + std::string(53, ' ') + "^\n"},
       {longLine, 0, std::string(100, 'a') + "...\n^\n"},
       {longLine, 601, "..." + std::string(100, 'b') + "\n" + std::string(103, ' ') + "^\n"},
+      // A character of several bytes takes one place; an invalid byte its escape.
+      {"WIND\xC3\x96W )", 8, "WIND\xC3\x96W )\n       ^\n"},
+      {"\xC3\x96\xFF ;", 4, "\xC3\x96\\xFF ;\n      ^\n"},
+      {std::string(99, 'a') + "\xC3\x96" + "b", 0, std::string(99, 'a') + "...\n^\n"},
   };
   for (const ExcerptCase& c : cases) {
     EXPECT_EQ(sourceExcerpt(c.text, locateOffset(c.text, c.offset)), c.excerpt) << c.offset;
@@ -54,6 +58,15 @@ TEST(ShownText, WritesBytesATerminalWouldNotShowAsEscapes) {
   using namespace std::string_literals;
   EXPECT_EQ(shownText("WINDWO"), "WINDWO");
   EXPECT_EQ(shownText("a\0b\x7f\xff\t"s), "a\\x00b\\x7F\\xFF\t");
+  // Well-formed UTF-8 shows as typed: what a person typed is what they read.
+  EXPECT_EQ(shownText("WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5"), "WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5");
+  // Controls, invisible and direction-turning characters, and malformed
+  // sequences (cut short, a stray continuation, overlong, a surrogate, past
+  // U+10FFFF) stay escaped, byte by byte.
+  EXPECT_EQ(shownText("\xEF\xBB\xBF#"), "\\xEF\\xBB\\xBF#");
+  EXPECT_EQ(shownText("\xE2\x80\xAE\xC2\x85"), "\\xE2\\x80\\xAE\\xC2\\x85");
+  EXPECT_EQ(shownText("\xC3 \x96 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x86"),
+            "\\xC3 \\x96 \\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \\xE2\\x86");
 }
 
 }  // namespace
