@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/placement_list.h"
+#include "tests/small_stack.h"
 
 namespace {
 
@@ -182,7 +183,9 @@ TEST_F(StackDivision, WeightsWhoseSumLeaves32BitsStillDivideExactly) {
 TEST_F(StackDivision, DividesTheDeepestNestingTheParserAllows) {
   LayoutNode* node = hs({win()});
   for (int level = 1; level < 4997; ++level) node = (level % 2 ? vs : hs)({node});
-  ASSERT_EQ(layout(1, node), LayoutStatus::Done);
+  LayoutStatus status = LayoutStatus::OutOfMemory;
+  ASSERT_TRUE(runOnSmallStack([&] { status = layout(1, node); }));
+  ASSERT_EQ(status, LayoutStatus::Done);
   ASSERT_EQ(PlacementList.size(), 1u);
   EXPECT_EQ(PlacementList[0], (WindowPlacement{1, none, whole, none, whole}));
 }
