@@ -45,8 +45,7 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
       const Rational& r = *edge[top + 1];
       const Rational& b = *edge[top + 2];
       const Rational& l = *edge[top + 3];
-      return PixelRect{PixelValue::of(l), PixelValue::of(t), PixelValue::of(r), PixelValue::of(b),
-                       PixelValue::of(r - l), PixelValue::of(b - t)};
+      return PixelRect{l, t, r, b, r - l, b - t};
     };
     WindowView view{g.number, 0, rectOf(GridTop), rectOf(TriggerTop), false, g.offset, 0};
     const std::optional<std::int32_t> monitor = monitorOf(g);

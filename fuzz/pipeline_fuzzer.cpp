@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "layout/greatest_common_divisor.h"
 #include "layout/placement_list.h"
 #include "layout/stack_division.h"
 #include "output/grid_writer.h"
-#include "geometry/rational.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scan_helpers.h"
@@ -25,7 +25,7 @@ void check(bool condition) {
 }
 
 // Measures compared by value, whatever the signs of their denominators.
-bool sameValue(Fraction a, Fraction b) { return RationalInt{a.num} * b.den == RationalInt{b.num} * a.den; }
+bool sameValue(Fraction a, Fraction b) { return std::int64_t{a.num} * b.den == std::int64_t{b.num} * a.den; }
 bool sameValue(Measure a, Measure b) { return sameValue(a.share, b.share) && sameValue(a.pixels, b.pixels); }
 Measure plus(Measure a, Measure b) {
   return {addFractions(a.share, b.share), addFractions(a.pixels, b.pixels)};
@@ -39,9 +39,11 @@ bool hasNegativeAmount(const LayoutNode* node) {
   return false;
 }
 
+std::uint64_t magnitude(std::int32_t v) { return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : v); }
+
 void checkFraction(Fraction f, bool positiveDenominator) {
   check(f.den != 0);
-  check(greatestCommonDivisor(f.num, f.den) == 1);
+  check(greatestCommonDivisor(magnitude(f.num), magnitude(f.den)) == 1);
   if (positiveDenominator) check(f.den > 0);
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "layout/placeholder.h"
+
 // The texts of the grid file format, shared by what writes it and what reads it back.
 
 inline constexpr std::string_view groupsSection = "Groups";
@@ -42,12 +44,3 @@ constexpr bool keyTextsMatchTheirNames() {
   return true;
 }
 static_assert(keyTextsMatchTheirNames(), "every '=' stands in column 17, every expression begins in column 19");
-
-// A placeholder is "[Monitor" NUMBER NAME "]".
-inline constexpr std::string_view placeholderOpening = "[Monitor";
-
-enum class Placeholder { Left, Top, Right, Bottom, Width, Height };
-inline constexpr std::size_t placeholderCount = 6;
-
-inline constexpr std::string_view placeholderNames[placeholderCount] = {"Left",   "Top",   "Right",
-                                                                        "Bottom", "Width", "Height"};
