@@ -67,8 +67,9 @@ class Completion : public ::testing::Test {
   }
 
   // Types keys ending in TAB; what bash lists, sorted, when there is more than
-  // one candidate. The line is then abandoned.
-  Words listed(const std::string& keys) {
+  // one candidate. With redrawn, bash must then show the line so. The line is
+  // then abandoned.
+  Words listed(const std::string& keys, const std::string& redrawn = "") {
     shell->type(keys);
     const std::size_t start = shell->shown().size();
     EXPECT_TRUE(shell->waitFor(std::string("\r\n") + prompt)) << shell->shown();
@@ -79,7 +80,9 @@ class Completion : public ::testing::Test {
     Words words;
     for (std::string word; list >> word;) words.push_back(word);
     std::sort(words.begin(), words.end());
-    lastLine = shown.substr(end + 2);
+    if (!redrawn.empty()) {
+      EXPECT_TRUE(shell->waitFor(redrawn, 2)) << shell->shown();
+    }
     // Ctrl-C abandons the line; the next case starts at a fresh prompt.
     shell->type("\x03");
     EXPECT_TRUE(shell->waitFor(std::string("\r\n") + prompt)) << shell->shown();
@@ -88,7 +91,6 @@ class Completion : public ::testing::Test {
 
   TemporaryFolder folder;
   std::unique_ptr<TerminalSession> shell;
-  std::string lastLine;  // the line as bash redrew it after its last list
 };
 
 TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
@@ -108,9 +110,9 @@ TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
 
 // bash splits a word at "=", so what is offered after one is the rest of the size.
 TEST_F(Completion, MonitorSizesCompleteAcrossTheEqualsSign) {
-  EXPECT_EQ(listed("tessary-preview --monitor \t"),
+  // What all have in common is inserted as it stands, "=" unescaped.
+  EXPECT_EQ(listed("tessary-preview --monitor \t", "tessary-preview --monitor 1="),
             (Words{"1=1080x1920", "1=1920x1080", "1=2560x1440", "1=3440x1440", "1=3840x2160"}));
-  EXPECT_EQ(lastLine, std::string(prompt) + "tessary-preview --monitor 1=");
   EXPECT_EQ(listed("tessary-preview --monitor 2=\t"),
             (Words{"1080x1920", "1920x1080", "2560x1440", "3440x1440", "3840x2160"}));
   EXPECT_EQ(ran("tessary-preview --monitor 2=25\t"), (Words{"--monitor", "2=2560x1440"}));
