@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "checks/close_word.h"
+#include "checks/typing_hints.h"
 #include "checks/window_checks.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
@@ -195,7 +196,12 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     }
   } else if (result == ParseSyntaxError) {
     std::optional<std::size_t> innermostOpen;
-    std::string message = trail.syntaxError(stop, innermostOpen);
+    const std::optional<TypingHint> hint =
+        stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
+    std::string message = hint ? "syntax error at " + quotedToken(text_.substr(hint->offset, hint->length)) + ": " +
+                                     hint->text
+                               : trail.syntaxError(stop, innermostOpen);
+    if (hint) stopOffset = hint->offset;
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
       Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
       if (innermostOpen) d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));

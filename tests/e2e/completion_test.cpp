@@ -83,8 +83,8 @@ class Completion : public ::testing::Test {
     if (!redrawn.empty()) {
       EXPECT_TRUE(shell->waitFor(redrawn, 2)) << shell->shown();
     }
-    // Ctrl-C abandons the line; the next case starts at a fresh prompt.
-    shell->type("\x03");
+    // Ctrl-U empties the line, and Enter on it gives the next case a fresh prompt.
+    shell->type("\x15\n");
     EXPECT_TRUE(shell->waitFor(std::string("\r\n") + prompt)) << shell->shown();
     return words;
   }
