@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "checks/close_word.h"
+#include "checks/stack_room.h"
 #include "checks/typing_hints.h"
 #include "checks/window_checks.h"
 #include "layout/description_layout.h"
@@ -56,6 +57,8 @@ class TokenTrail {
     }
     if (isNumber(t.code)) {
       checkNumber(t);
+      if (last_ == MONITOR) monitor_ = t.value;
+      if (isStackKeyword(last_) && open_.empty()) checkMonitorStackNumber(t);
       if (last_ == WINDOW && !places_.windows.empty()) {
         DescriptionInspection::Span& window = places_.windows.back();
         window.length = offset + static_cast<std::size_t>(t.length) - window.offset;
@@ -157,11 +160,22 @@ class TokenTrail {
                                ": numbers from 2147483648 on become negative 32-bit values");
   }
 
+  // A monitor's own stack fills the monitor whatever its number says.
+  void checkMonitorStackNumber(const ReadToken& t) {
+    if (!diagnostics_.wants(DiagnosticKind::IgnoredNumber)) return;
+    const auto offset = static_cast<std::size_t>(t.offset);
+    diagnostics_.add(DiagnosticKind::IgnoredNumber, offset,
+                     quotedToken(text_.substr(offset, static_cast<std::size_t>(t.length))) +
+                         " is ignored: the stack of a monitor clause always fills the whole monitor, here monitor " +
+                         std::to_string(monitor_));
+  }
+
   std::string_view text_;
   DescriptionInspection::Places& places_;
   DiagnosticList& diagnostics_;
   std::vector<OpenStack> open_;
   std::size_t completedClauses_ = 0;
+  std::int32_t monitor_ = 0;  // the number of the monitor clause being read
   std::int32_t current_ = -1;
   std::int32_t last_ = -1;
   std::int32_t before_ = -1;
@@ -220,6 +234,7 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
       for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) used.insert(e->monitor);
       monitors_ = arrangeMonitors(used, given);
       checkTree();
+      checkStackRoom(diagnostics_, descriptionRoot, monitors_, places_.stacks);
       checkPlacements();
     } else {
       const DiagnosticKind kind =

@@ -20,6 +20,8 @@ std::string_view kindName(DiagnosticKind kind) {
     case DiagnosticKind::WrappedNumber: return "wrapped number";
     case DiagnosticKind::RepeatedMonitor: return "repeated monitor";
     case DiagnosticKind::ZeroWeights: return "weights adding up to 0";
+    case DiagnosticKind::IgnoredNumber: return "ignored number";
+    case DiagnosticKind::StackRoom: return "stack room not filled";
     case DiagnosticKind::EmptyWindow: return "window without room";
     case DiagnosticKind::OutsideMonitor: return "window past its monitor";
     case DiagnosticKind::SwappedTrigger: return "swapped trigger edges";
@@ -88,8 +90,13 @@ std::size_t DiagnosticList::unshown(DiagnosticKind kind) const {
 }
 
 void DiagnosticList::locate(std::string_view text) {
-  std::stable_sort(shown_.begin(), shown_.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    return a.hasPosition && (!b.hasPosition || a.offset < b.offset);
+  auto placement = [](const Diagnostic& d) {
+    return d.kind == DiagnosticKind::EmptyWindow || d.kind == DiagnosticKind::OutsideMonitor;
+  };
+  std::stable_sort(shown_.begin(), shown_.end(), [&](const Diagnostic& a, const Diagnostic& b) {
+    if (a.hasPosition != b.hasPosition) return a.hasPosition;
+    if (placement(a) != placement(b)) return placement(b);
+    return a.offset < b.offset;
   });
   // Every position, the notes' too, in ascending order: one walk through the text.
   std::vector<Diagnostic*> all;

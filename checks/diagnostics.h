@@ -26,6 +26,8 @@ enum class DiagnosticKind {
   WrappedNumber,
   RepeatedMonitor,
   ZeroWeights,
+  IgnoredNumber,
+  StackRoom,
   EmptyWindow,
   OutsideMonitor,
   SwappedTrigger,
@@ -63,8 +65,10 @@ class DiagnosticList {
   Diagnostic& addUnplaced(DiagnosticKind kind, std::string message);
   // Makes every warning, shown and counted, an error from here on.
   void countWarningsAsErrors();
-  // Puts the diagnostics in the order of their positions and works out their
-  // lines and columns in text, in one pass.
+  // Puts the diagnostics in order, what the input says by position and then
+  // where its windows land, so that a cause (a number read otherwise, a stack
+  // its sizes overfill) comes before the windows it puts out of place; and
+  // works out their lines and columns in text, in one pass.
   void locate(std::string_view text);
 
   const std::vector<Diagnostic>& shown() const { return shown_; }

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "checks/figure_text.h"
+
 std::string rectText(const PixelRect& r) {
-  return pixelText(r.width.toDouble()) + "x" + pixelText(r.height.toDouble()) + " at (" +
-         pixelText(r.left.toDouble()) + ", " + pixelText(r.top.toDouble()) + ")";
+  return figureText(r.width) + "x" + figureText(r.height) + " at (" + figureText(r.left) + ", " + figureText(r.top) +
+         ")";
 }
 
 namespace {
@@ -18,12 +20,12 @@ std::string joined(const std::vector<const char*>& words) {
   return text;
 }
 
+}  // namespace
+
 std::string monitorText(std::int32_t number, const MonitorGeometry& monitor) {
   return "monitor " + std::to_string(number) + " (" + std::to_string(monitor.width) + "x" +
          std::to_string(monitor.height) + ")";
 }
-
-}  // namespace
 
 bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
                       std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
