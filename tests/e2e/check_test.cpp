@@ -69,6 +69,8 @@ TEST_F(Check, TheGeometryChecksUseTheGivenMonitors) {
   writeFileBytes(path("wide.stack"), "MONITOR 2 HSTACK ( WINDOW 2400! WINDOW )\n");
   EXPECT_EQ(check({"--monitor", "2=2560x1440", "wide.stack"}).err, "");
   EXPECT_EQ(check({"wide.stack"}).err,
+            "wide.stack:1:11: warning: the fixed sizes in this stack need 2400 pixels of width, 480 more than the "
+            "1920 it has on monitor 2 (1920x1080)\n"
             "wide.stack:1:20: warning: window 1 reaches past the right edge of monitor 2 (1920x1080): it is "
             "2400x1080 at (0, 0)\n"
             "wide.stack:1:33: warning: window 2 has a negative width on monitor 2 (1920x1080): it is -480x1080 at "
