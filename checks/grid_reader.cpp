@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "checks/close_word.h"
+#include "checks/placeholder_suggestion.h"
 #include "reader/source_location.h"
 
 namespace {
@@ -53,9 +55,9 @@ class GridReader {
       error(0, "a grid file starts with its [Groups] section");
     } else if (!declaredGiven_) {
       error(headerOffset_, "no NumberOfGroups in [Groups]");
-    } else if (declared_ && diagnostics_.errors() == 0 && *declared_ != static_cast<long long>(grid_.groups.size()) &&
+    } else if (declared_ && !unreadableSection_ && *declared_ != static_cast<long long>(grid_.groups.size()) &&
                diagnostics_.wants(DiagnosticKind::GroupCount)) {
-      // Where lines could not be read, how many groups were meant is not known.
+      // Where a section line could not be read, how many groups were meant is not known.
       diagnostics_.add(DiagnosticKind::GroupCount, declaredLine_,
                        "NumberOfGroups is " + std::to_string(*declared_) + " but the file has " +
                            std::to_string(grid_.groups.size()) + " groups")
@@ -66,7 +68,6 @@ class GridReader {
 
  private:
   void error(std::size_t offset, std::string message) {
-    if (group_ != nullptr) groupHadError_ = true;
     if (diagnostics_.wants(DiagnosticKind::GridSyntax)) diagnostics_.add(DiagnosticKind::GridSyntax, offset, std::move(message));
   }
 
@@ -88,7 +89,11 @@ class GridReader {
     for (std::size_t k = 0; k < edgeKeyCount; ++k) {
       if (key.text == edgeKeyNames[k]) index = k;
     }
-    if (index == edgeKeyCount) return error(key.offset, "unknown key " + echoed(key.text));
+    if (index == edgeKeyCount) {
+      const std::optional<std::string_view> meant = closeWord(key.text, edgeKeyNames);
+      return error(key.offset,
+                   "unknown key " + echoed(key.text) + (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
+    }
     EdgeExpression& expression = group_->edges[index];
     if (expression.given) {
       if (diagnostics_.wants(DiagnosticKind::RepeatedKey)) {
@@ -120,12 +125,14 @@ class GridReader {
     finishGroup();
     inHeader_ = false;
     inUnknownSection_ = true;
+    unreadableSection_ = unreadableSection_ || content.text.back() != ']';
     if (content.text.back() != ']') return error(content.offset, "a section name must end with ']'");
     std::string_view name = content.text.substr(1, content.text.size() - 2);
     long long number = 0;
     auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
+    unreadableSection_ = unreadableSection_ || inUnknownSection_;
     if (inUnknownSection_) return error(content.offset, "unknown section [" + echoed(name) + "]");
     grid_.groups.push_back({number, lineStart, {}});
     group_ = &grid_.groups.back();
@@ -143,19 +150,25 @@ class GridReader {
     declaredLine_ = lineStart;
   }
 
+  // One warning for a group, naming every key it lacks, also beside the error
+  // of a line that may have been meant as one of them.
   void finishGroup() {
     if (group_ == nullptr) return;
-    // A line that could not be read may have been the missing key.
-    for (std::size_t key = 0; key < edgeKeyCount && !groupHadError_; ++key) {
-      if (!group_->edges[key].given && diagnostics_.wants(DiagnosticKind::MissingKey)) {
-        diagnostics_.add(DiagnosticKind::MissingKey, group_->offset,
-                         "group " + std::to_string(group_->number) + " has no " + std::string(edgeKeyNames[key]) +
-                             "; it is not drawn")
-            .hasColumn = false;
+    std::vector<std::string_view> missing;
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (!group_->edges[key].given) missing.push_back(edgeKeyNames[key]);
+    }
+    if (!missing.empty() && diagnostics_.wants(DiagnosticKind::MissingKey)) {
+      std::string names;
+      for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) names += i + 1 == missing.size() ? " and " : ", ";
+        names += missing[i];
       }
+      diagnostics_.add(DiagnosticKind::MissingKey, group_->offset,
+                       "group " + std::to_string(group_->number) + " has no " + names + "; it is not drawn")
+          .hasColumn = false;
     }
     group_ = nullptr;
-    groupHadError_ = false;
   }
 
   bool tokenize(Piece value, EdgeExpression& expression) {
@@ -178,7 +191,9 @@ class GridReader {
       if (c == '[') {
         std::size_t length = readPlaceholder(text, token);
         if (length == 0) {
-          error(offset, "unknown placeholder " + echoed(text.substr(0, text.find(']') + 1)));
+          const std::string_view written = text.substr(0, text.find(']') + 1);
+          const std::optional<std::string> meant = meantPlaceholder(written);
+          error(offset, "unknown placeholder " + echoed(written) + (meant ? "; did you mean " + *meant + "?" : ""));
           return false;
         }
         advance(length);
@@ -229,11 +244,11 @@ class GridReader {
   DiagnosticList& diagnostics_;
   GridFile grid_;
   GridGroup* group_ = nullptr;
-  bool groupHadError_ = false;
   bool sawHeader_ = false;
   bool notAGridFile_ = false;
   bool inHeader_ = false;
   bool inUnknownSection_ = false;
+  bool unreadableSection_ = false;
   std::size_t headerOffset_ = 0;
   bool declaredGiven_ = false;
   std::optional<long long> declared_;
