@@ -29,6 +29,12 @@ std::optional<TypingHint> typingHint(std::string_view text, std::size_t offset) 
                       "a comment must end with a line break, and the last line has none: end the file with a "
                       "line break"};
   }
+  if (text.substr(offset, 8) == "[Groups]") {
+    // Where only descriptions are read (the editor), a grid file pasted in.
+    return TypingHint{offset, 8,
+                      "this is a grid file, not a layout description: grid files are what the converter writes "
+                      "from a description"};
+  }
   if (c == '!') {
     std::size_t blanks = offset;
     while (blanks > 0 && isBlank(text[blanks - 1])) --blanks;
