@@ -321,10 +321,8 @@ void DescriptionInspection::forEachWindow(const std::function<void(const WindowV
   std::size_t i = 0;
   PlacementList.forEach([&](const WindowPlacement& p) {
     const PixelRect rect = rectOf(p);
-    if (rect.width.sign() > 0 && rect.height.sign() > 0) {
-      visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
-             places_.windows[i].length});
-    }
+    visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
+           places_.windows[i].length});
     ++i;
   });
 }

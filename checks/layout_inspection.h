@@ -29,6 +29,10 @@ struct WindowView {
   // section line of a grid file.
   std::size_t sourceOffset = 0;
   std::size_t sourceLength = 0;
+
+  // A window of no or negative width or height has no room to fill: it is
+  // marked where it stands.
+  bool hasRoom() const { return grid.width.sign() > 0 && grid.height.sign() > 0; }
 };
 
 class LayoutInspection {
@@ -41,7 +45,8 @@ class LayoutInspection {
   const std::map<std::int32_t, MonitorGeometry>& monitors() const { return monitors_; }
   // The text the positions point into.
   std::string_view text() const { return text_; }
-  // Each window that can be drawn (one of no width or height cannot), in group order.
+  // Each window of a group that can be placed, with room or without, in group
+  // order: as many as the grid file has groups, where each is complete.
   virtual void forEachWindow(const std::function<void(const WindowView&)>& visit) const = 0;
   // The grid file the converter writes for the input, or nothing where it
   // writes none (a grid file read back, or a layout it cannot divide).

@@ -27,7 +27,7 @@ std::string monitorText(std::int32_t number, const MonitorGeometry& monitor) {
          std::to_string(monitor.height) + ")";
 }
 
-bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
+void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
                       std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
                       bool hasColumn) {
   auto what = [&] { return std::string(noun).append(" ").append(std::to_string(number)); };
@@ -43,10 +43,10 @@ bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
       diagnostics.add(DiagnosticKind::EmptyWindow, offset,
                       what() + " has " + joined(lacks) + " on " + monitorText(monitorNumber, monitor) + ": it is " +
                           rectText(rect) +
-                          ", and is not drawn")
+                          ", and the picture marks where it stands")
           .hasColumn = hasColumn;
     }
-    return false;
+    return;
   }
   std::vector<const char*> edges;
   if (rect.left.compare(*monitor.x) < 0) edges.push_back("left");
@@ -59,5 +59,4 @@ bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
                         monitorText(monitorNumber, monitor) + ": it is " + rectText(rect))
         .hasColumn = hasColumn;
   }
-  return true;
 }

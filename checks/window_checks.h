@@ -16,7 +16,7 @@ std::string monitorText(std::int32_t number, const MonitorGeometry& monitor);
 
 // Warns, at offset, of a window (named by noun and number: "window 3",
 // "group 3") that has no width or height, or that reaches past an edge of its
-// monitor. Returns whether it can be drawn: it has room.
-bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
+// monitor.
+void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
                       std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
                       bool hasColumn = true);

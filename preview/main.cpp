@@ -211,7 +211,7 @@ int writePicture(const LayoutInspection& layout, const std::string& output, Pict
   if (format == PictureFormat::Png) {
     std::string svg;
     writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
-    const DesktopArea desktop = desktopArea(layout.monitors());
+    const DesktopArea desktop = pictureArea(layout);
     std::string png;
     if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return -1;
     writeAll(png);

@@ -35,7 +35,7 @@ TEST_F(Check, ExitsWithOneWhenAnyInputHasAnErrorAndChecksEveryInput) {
             "MONITOR 1 HSTACK ( )\n"
             "                   ^\n"
             "odd.stack:1:20: warning: window 1 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and "
-            "is not drawn\n");
+            "the picture marks where it stands\n");
   EXPECT_EQ(check({"odd.stack"}).status, 0);
   EXPECT_EQ(check({"--werror", "odd.stack"}).status, 1);
 }
@@ -74,7 +74,7 @@ TEST_F(Check, TheGeometryChecksUseTheGivenMonitors) {
             "wide.stack:1:20: warning: window 1 reaches past the right edge of monitor 2 (1920x1080): it is "
             "2400x1080 at (0, 0)\n"
             "wide.stack:1:33: warning: window 2 has a negative width on monitor 2 (1920x1080): it is -480x1080 at "
-            "(2400, 0), and is not drawn\n");
+            "(2400, 0), and the picture marks where it stands\n");
 }
 
 }  // namespace

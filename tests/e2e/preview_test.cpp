@@ -109,12 +109,39 @@ TEST_F(Preview, AGridFileShowsADifferingTriggerAndWarnsOfAnEmptyWindow) {
   ProgramRun run = preview({"hand.grid", "out.svg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and is "
-            "not drawn\n");
+            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and the "
+            "picture marks where it stands\n");
   std::string svg = readFileBytes(path("out.svg"));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
+  // The group of no width is a line's breadth where it stands.
+  EXPECT_EQ(rectsOfClass(svg, "empty-window"), (std::vector<Rect>{{"-5", "0", "10", "1080"}}));
   EXPECT_EQ(rectsOfClass(svg, "trigger"), (std::vector<Rect>{{"0", "0", "100", "100"}}));
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+}
+
+// Every group is in the picture: a window past its monitor with the part
+// beyond the edge marked and the picture widened to show it, and one without
+// room marked where it stands.
+TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
+  writeFileBytes(path("in.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\nMONITOR 2 VSTACK ( WINDOW 0 WINDOW )\n");
+  ProgramRun run = preview({"in.stack", "out.svg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string svg = readFileBytes(path("out.svg"));
+  EXPECT_EQ(runProgram(XMLLINT, {"--noout", path("out.svg")}).status, 0);
+  EXPECT_NE(svg.find("viewBox=\"0 0 3840 1080\""), std::string::npos) << svg;
+  EXPECT_EQ(rectsOfClass(svg, "window"),
+            (std::vector<Rect>{{"0", "0", "2000", "1080"}, {"1920", "0", "1920", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "beyond"), (std::vector<Rect>{{"1920", "0", "80", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "empty-window"),
+            (std::vector<Rect>{{"1920", "0", "80", "1080"}, {"1920", "-5", "1920", "10"}}));
+
+  writeFileBytes(path("wide.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\n");
+  ASSERT_EQ(preview({"wide.stack", "wide.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("wide.svg")).find("viewBox=\"0 0 2000 1080\""), std::string::npos);
+  // A window far past its monitor widens the picture by no more than the desktop.
+  writeFileBytes(path("far.stack"), "MONITOR 1 HSTACK ( WINDOW 100000! )\n");
+  ASSERT_EQ(preview({"far.stack", "far.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("far.svg")).find("viewBox=\"0 0 3840 1080\""), std::string::npos);
 }
 
 TEST_F(Preview, LabelsEachWindowWithItsGroupNumberAndSizeInPixels) {
