@@ -18,16 +18,20 @@ std::string figureText(const Rational& given) {
   const bool negative = value.num < 0;
   const RationalInt magnitude = negative ? -value.num : value.num;
   const std::string sign = negative ? "-" : "";
-  if (magnitude % value.den == 0) return sign + digitsOf(magnitude / value.den);
+  RationalInt whole = magnitude / value.den;
+  const RationalInt rest = magnitude % value.den;
+  if (rest == 0) return sign + digitsOf(whole);
+  // Decimals of the rest alone, which stays below a denominator this small, cannot overflow.
+  constexpr RationalInt largestDecimalDenominator = RationalInt{1} << 80;
   RationalInt scale = 100;
-  for (int decimals = 2; decimals <= 12; ++decimals, scale *= 10) {
+  for (int decimals = 2; decimals <= 12 && value.den < largestDecimalDenominator; ++decimals, scale *= 10) {
     // Rounded half up to this many decimals.
-    const RationalInt scaled = (magnitude * scale * 2 + value.den) / (value.den * 2);
-    if (scaled % scale == 0) continue;
-    std::string fraction = digitsOf(scaled % scale);
+    RationalInt scaled = (rest * scale * 2 + value.den) / (value.den * 2);
+    if (scaled == 0 || scaled == scale) continue;
+    std::string fraction = digitsOf(scaled);
     fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
     while (fraction.back() == '0') fraction.pop_back();
-    return sign + digitsOf(scaled / scale) + "." + fraction;
+    return sign + digitsOf(whole) + "." + fraction;
   }
   return sign + digitsOf(magnitude) + "/" + digitsOf(value.den);
 }

@@ -13,7 +13,15 @@ struct Area {
   const LayoutNode* node;
   Rational width, height;
   std::int32_t monitor;
+  bool known;  // false inside a stack whose figures grew too large to weigh
 };
+
+// Small enough that a product with a 32-bit amount and a sum of such stays
+// far inside 128 bits.
+bool modest(const Rational& r) {
+  constexpr RationalInt bound = RationalInt{1} << 62;
+  return r.num < bound && -r.num < bound && r.den < bound;
+}
 
 }  // namespace
 
@@ -23,7 +31,7 @@ void checkStackRoom(DiagnosticList& diagnostics, const MonitorEntry* root,
   std::vector<Area> pending;
   for (const MonitorEntry* e = root; e != nullptr; e = e->next) {
     const MonitorGeometry& m = monitors.at(e->monitor);
-    pending.push_back({e->node, Rational::of(m.width), Rational::of(m.height), e->monitor});
+    pending.push_back({e->node, Rational::of(m.width), Rational::of(m.height), e->monitor, true});
   }
   std::reverse(pending.begin(), pending.end());
   std::size_t stack = 0;
@@ -33,6 +41,15 @@ void checkStackRoom(DiagnosticList& diagnostics, const MonitorEntry* root,
     pending.pop_back();
     if (area.node->kind == Window) continue;
     const std::size_t offset = stackOffsets.at(stack++);
+    if (!area.known || !modest(area.width) || !modest(area.height)) {
+      // The stacks inside keep their place in the order of the text, unweighed.
+      std::vector<Area> children;
+      for (const NodeList* cell = area.node->children; cell != nullptr; cell = cell->next) {
+        children.push_back({cell->item, area.width, area.height, area.monitor, false});
+      }
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+      continue;
+    }
     const bool across = area.node->kind == HStack;
     const Rational extent = across ? area.width : area.height;
     Rational fixed;
@@ -63,8 +80,10 @@ void checkStackRoom(DiagnosticList& diagnostics, const MonitorEntry* root,
     for (const NodeList* cell = area.node->children; cell != nullptr; cell = cell->next) {
       const LayoutNode* child = cell->item;
       Rational along = Rational::of(child->amount);
-      if (child->fixed == 0) along = weights != 0 ? left * Rational::of(child->amount) / Rational::of(weights) : Rational{};
-      children.push_back({child, across ? along : area.width, across ? area.height : along, area.monitor});
+      if (child->fixed == 0) {
+        along = weights != 0 ? left * Rational::of(child->amount) / Rational::of(weights) : Rational{};
+      }
+      children.push_back({child, across ? along : area.width, across ? area.height : along, area.monitor, true});
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
