@@ -51,7 +51,7 @@ void checkFraction(Fraction f, bool positiveDenominator) {
 // appended, and checks how the windows tile each stack.
 class TilingCheck {
  public:
-  explicit TilingCheck(std::size_t first) : next_(first) {}
+  TilingCheck(const PlacementSequence& placements, std::size_t first) : placements_(placements), next_(first) {}
   std::size_t next() const { return next_; }
 
   struct Span {
@@ -61,7 +61,7 @@ class TilingCheck {
 
   Span walk(const LayoutNode* node) {
     if (node->kind == Window) {
-      const WindowPlacement& p = PlacementList[next_++];
+      const WindowPlacement& p = placements_[next_++];
       return {{p.left, p.top}, {p.width, p.height}};
     }
     const int axis = node->kind == HStack ? 0 : 1;
@@ -104,6 +104,7 @@ class TilingCheck {
   }
 
  private:
+  const PlacementSequence& placements_;
   std::size_t next_;
 };
 
@@ -131,35 +132,37 @@ void checkGridText(const std::string& text, std::size_t groups) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PlacementList.clear();
-  const std::int32_t result = parseText(std::string(reinterpret_cast<const char*>(data), size));
+  const ReadDescription read = parseText(std::string(reinterpret_cast<const char*>(data), size));
+  const std::int32_t result = read.result;
   check(result == ParseAccepted || result == ParseSyntaxError || result == ParseMemoryExhausted);
-  if (result == ParseMemoryExhausted) check(descriptionRoot == nullptr);
+  if (result == ParseMemoryExhausted) check(read.tree.first() == nullptr);
+  check(read.expected.empty() == (result != ParseSyntaxError));
 
+  PlacementSequence placements;
   bool written = true;
   if (result == ParseAccepted) {
-    check(descriptionRoot != nullptr);
-    for (const MonitorEntry* entry = descriptionRoot; entry != nullptr && written; entry = entry->next) {
-      const std::size_t first = PlacementList.size();
-      const LayoutStatus status = layoutMonitor(*entry);
+    check(read.tree.first() != nullptr);
+    for (const MonitorEntry* entry = read.tree.first(); entry != nullptr && written; entry = entry->next) {
+      const std::size_t first = placements.size();
+      const LayoutStatus status = layoutMonitor(placements, *entry);
       check(status != LayoutStatus::OutOfMemory);
       if (status == LayoutStatus::TooFine) {
         written = false;
         break;
       }
-      check(PlacementList.size() - first == countWindows(entry->node));
+      check(placements.size() - first == countWindows(entry->node));
       const bool positive = !hasNegativeAmount(entry->node);
-      for (std::size_t i = first; i < PlacementList.size(); ++i) {
-        const WindowPlacement& p = PlacementList[i];
+      for (std::size_t i = first; i < placements.size(); ++i) {
+        const WindowPlacement& p = placements[i];
         check(p.monitor == entry->monitor);
         for (const Measure* m : {&p.left, &p.width, &p.top, &p.height}) {
           checkFraction(m->share, positive);
           checkFraction(m->pixels, positive);
         }
       }
-      TilingCheck tiling(first);
+      TilingCheck tiling(placements, first);
       TilingCheck::Span whole = tiling.walk(entry->node);
-      check(tiling.next() == PlacementList.size());
+      check(tiling.next() == placements.size());
       const Measure origin{{0, 1}, {0, 1}};
       const Measure full{{1, 1}, {0, 1}};
       for (int axis = 0; axis < 2; ++axis) {
@@ -167,16 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole.extent[axis]) check(sameValue(*whole.extent[axis], full));
       }
     }
-  } else {
-    check(PlacementList.size() == 0);
   }
   if (written) {
     std::string text;
     TextOutput out(text);
-    writeGridText(out, PlacementList);
+    writeGridText(out, placements);
     check(out.finish() == 0);
-    checkGridText(text, PlacementList.size());
+    checkGridText(text, placements.size());
   }
-  releaseDescription();
   return 0;
 }

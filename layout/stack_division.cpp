@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "layout/placement_list.h"
-
 namespace {
 
 bool fits(Measure m) { return !isOverflow(m.share) && !isOverflow(m.pixels); }
@@ -80,14 +78,16 @@ bool advance(OpenStack& s) {
 
 }  // namespace
 
-bool addPlacement(std::int32_t monitor, Measure left, Measure width, Measure top, Measure height) {
-  return PlacementList.append({monitor, left, width, top, height});
+bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width, Measure top,
+                  Measure height) {
+  return placements.append({monitor, left, width, top, height});
 }
 
-LayoutStatus layoutNode(std::int32_t monitor, const LayoutNode* node, Measure left, Measure width, Measure top,
-                        Measure height) {
+LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node, Measure left,
+                        Measure width, Measure top, Measure height) {
   if (node->kind != HStack && node->kind != VStack) {
-    return addPlacement(monitor, left, width, top, height) ? LayoutStatus::Done : LayoutStatus::OutOfMemory;
+    return addPlacement(placements, monitor, left, width, top, height) ? LayoutStatus::Done
+                                                                       : LayoutStatus::OutOfMemory;
   }
   std::vector<OpenStack> open;
   open.push_back(openStack(node, left, width, top, height));
@@ -111,13 +111,13 @@ LayoutStatus layoutNode(std::int32_t monitor, const LayoutNode* node, Measure le
       open.push_back(inner);  // s is not used again until this stack is done
       continue;
     }
-    if (!addPlacement(monitor, l, w, t, h)) return LayoutStatus::OutOfMemory;
+    if (!addPlacement(placements, monitor, l, w, t, h)) return LayoutStatus::OutOfMemory;
     if (!advance(s)) return LayoutStatus::TooFine;
   }
 }
 
-LayoutStatus layoutMonitor(const MonitorEntry& entry) {
+LayoutStatus layoutMonitor(PlacementSequence& placements, const MonitorEntry& entry) {
   Measure start{makeFraction(0), makeFraction(0)};
   Measure whole{makeFraction(1), makeFraction(0)};
-  return layoutNode(entry.monitor, entry.node, start, whole, start, whole);
+  return layoutNode(placements, entry.monitor, entry.node, start, whole, start, whole);
 }

@@ -1,7 +1,5 @@
 #include "reader/layout_tree.h"
 
-MonitorEntry* descriptionRoot = nullptr;
-
 // The walk keeps its way back up in the records it is about to release, so
 // it needs no memory of its own and no call per level: the cell through which
 // a stack was entered holds its parent stack in item and the cell above it in
@@ -43,9 +41,4 @@ void freeDescription(MonitorEntry* entry) {
     delete entry;
     entry = next;
   }
-}
-
-void releaseDescription() {
-  freeDescription(descriptionRoot);
-  descriptionRoot = nullptr;
 }
