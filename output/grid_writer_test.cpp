@@ -46,9 +46,11 @@ TEST(WriteEdgeExpression, WritesShareThenPixelTerm) {
       {int32Min, &horizontalPlaceholders, {int32Min, 2147483647}, {int32Min, int32Min},
        "[Monitor-2147483648Left] + [Monitor-2147483648Width] / 2147483647 * -2147483648 - 2147483648/-2147483648"},
   };
+  // One prefix for all: it follows the monitor from case to case.
+  MonitorPrefix prefix;
   for (const EdgeCase& c : cases) {
     EdgeText text;
-    writeEdgeExpression(text, c.monitor, c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
+    writeEdgeExpression(text, prefix.of(c.monitor), c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
     EXPECT_EQ(text.view(), std::string(c.expected) + "\r\n");
   }
 }
