@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/source_location.h"
+
 // What the checks found in one input, in the words every front end shows.
 
 enum class Severity { Error, Warning, Note };
@@ -43,10 +45,7 @@ struct Diagnostic {
   bool hasPosition = true;  // false: about the input as a whole
   bool hasColumn = true;    // false: about a whole line of a grid file
   std::size_t offset = 0;   // where it points, in the text the checks read
-  // Filled in from offset by DiagnosticList::locate.
-  std::size_t line = 0;
-  std::size_t column = 0;
-  std::size_t lineStart = 0;
+  SourcePosition position;  // of offset, filled in by DiagnosticList::locate
   std::vector<Diagnostic> notes;
 };
 
@@ -61,8 +60,8 @@ class DiagnosticList {
   Diagnostic& add(DiagnosticKind kind, std::size_t offset, std::string message);
   // Adds one about the input as a whole.
   Diagnostic& addUnplaced(DiagnosticKind kind, std::string message);
-  // Puts the diagnostics in the order of their positions and works out their
-  // lines and columns in text, in one pass.
+  // Puts the diagnostics in the order of their positions and locates them
+  // in text, in one pass.
   void locate(std::string_view text);
 
   const std::vector<Diagnostic>& shown() const { return shown_; }

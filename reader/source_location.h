@@ -16,9 +16,20 @@ struct SourcePosition {
 // Excerpts longer than this many columns are cut around the caret.
 inline constexpr std::size_t excerptWidth = 100;
 
-// The position of the byte at offset in text; an offset at the end stands
-// just past the last byte.
-SourcePosition locateOffset(std::string_view text, std::size_t offset);
+// Finds where bytes of one text stand, their offsets taken in ascending order
+// in one walk through the text; an offset before the one found last starts
+// the walk again. An offset at the end stands just past the last byte.
+class SourceLocator {
+ public:
+  explicit SourceLocator(std::string_view text) : text_(text) {}
+  SourcePosition locate(std::size_t offset);
+
+ private:
+  std::string_view text_;
+  SourcePosition at_;
+  std::size_t walked_ = 0;      // how far the text has been searched for line ends
+  bool lineEndFound_ = false;   // at_.lineEnd is that of at_'s line
+};
 
 // Bytes that a terminal would not show plainly written as \xNN; a tab stays.
 std::string shownText(std::string_view bytes);

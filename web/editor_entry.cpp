@@ -53,7 +53,7 @@ void appendDiagnostic(std::string& out, const Diagnostic& d) {
   out += severityName(d.severity);
   out += "\",\"placed\":";
   out += d.hasPosition ? "true" : "false";
-  out += ",\"line\":" + std::to_string(d.line) + ",\"column\":" + std::to_string(d.column) +
+  out += ",\"line\":" + std::to_string(d.position.line) + ",\"column\":" + std::to_string(d.position.column) +
          ",\"offset\":" + std::to_string(d.offset) + ",\"message\":";
   appendJsonString(out, d.message);
   out += ",\"notes\":[";
