@@ -12,7 +12,6 @@
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/scan_helpers.h"
 #include "reader/text_reader.h"
 
 namespace {
@@ -92,6 +91,12 @@ void ParseTokens(benchmark::State& state) {
 }
 BENCHMARK(ParseTokens);
 
+// Leaves the tree of a layout of that many monitors in descriptionRoot.
+void parseLayout(int monitors) {
+  const std::string text = layoutText(monitors);
+  TextReader(text).parse();
+}
+
 std::size_t divide() {
   PlacementList.clear();
   layoutDescription(descriptionRoot);
@@ -99,7 +104,7 @@ std::size_t divide() {
 }
 
 void DivideStacks(benchmark::State& state) {
-  parseText(layoutText(8));
+  parseLayout(8);
   std::size_t windows = 0;
   for (auto _ : state) benchmark::DoNotOptimize(windows = divide());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * windows));
@@ -109,7 +114,7 @@ void DivideStacks(benchmark::State& state) {
 BENCHMARK(DivideStacks);
 
 void WriteGrid(benchmark::State& state) {
-  parseText(layoutText(8));
+  parseLayout(8);
   divide();
   std::string text;
   for (auto _ : state) {

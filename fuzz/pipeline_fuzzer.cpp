@@ -16,7 +16,7 @@
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/scan_helpers.h"
+#include "tests/support/scan_helpers.h"
 
 namespace {
 

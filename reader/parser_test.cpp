@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "reader/layout_tree.h"
-#include "reader/scan_helpers.h"
 #include "reader/scanner.h"
+#include "tests/support/scan_helpers.h"
 
 namespace {
 

@@ -21,9 +21,10 @@ struct ObservedReader {
 
 }  // namespace
 
-TextReader::TextReader(std::string_view bytes, ReadPlan plan)
-    : input_(std::make_unique<MemorySource>(bytes, std::move(plan.readSizes), plan.failAtEnd)),
-      buffer_(createScanBuffer(&input_)) {}
+TextReader::TextReader(std::string_view bytes) : TextReader(std::make_unique<MemorySource>(bytes)) {}
+
+TextReader::TextReader(std::unique_ptr<ByteSource> source)
+    : input_(std::move(source)), buffer_(createScanBuffer(&input_)) {}
 
 std::int32_t TextReader::nextToken() {
   if (!buffer_) {
@@ -45,5 +46,3 @@ std::int32_t TextReader::parse(const std::function<void(const ReadToken&)>& obse
 }
 
 const char* TextReader::failure() const { return buffer_ ? buffer_->failure : noBuffer; }
-
-std::int32_t TextReader::bufferCapacity() const { return buffer_ ? buffer_->capacity : 0; }

@@ -6,7 +6,7 @@
 
 #include "reader/scanner.h"
 
-// Helpers for the reader's tests and fuzz targets, on top of TextReader.
+// Whole inputs scanned or parsed, for the reader's tests and the fuzz targets.
 
 struct ScannedToken {
   std::int32_t code;
@@ -14,8 +14,8 @@ struct ScannedToken {
   friend bool operator==(const ScannedToken&, const ScannedToken&) = default;
 };
 
-// What scanning a whole input gave: every token up to and including the end, and
-// the fatal message, if scanning stopped on one.
+// What scanning a whole input gave: every token up to and including the end,
+// the fatal message, if scanning stopped on one, and the buffer's capacity then.
 struct ScanOutcome {
   std::vector<ScannedToken> tokens;
   std::string fatal;
@@ -23,6 +23,8 @@ struct ScanOutcome {
   friend bool operator==(const ScanOutcome&, const ScanOutcome&) = default;
 };
 
+// Scans text with a buffer of its own, the bytes delivered as PlannedSource
+// delivers them.
 ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false);
 
 // Parses text, read whole; the tree left by an earlier parse is released first.
