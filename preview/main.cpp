@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/layout_inspection.h"
+#include "checks/inspect_layout.h"
 #include "output/file_replacement.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
