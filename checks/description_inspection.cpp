@@ -17,15 +17,6 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
 
-std::string quotedToken(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  std::string quoted(1, '\'');
-  quoted += shownText(text.substr(0, longest));
-  if (text.size() > longest) quoted += "...";
-  quoted += '\'';
-  return quoted;
-}
-
 std::size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -121,13 +112,13 @@ class TokenTrail {
       std::size_t end = offset;
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at " + quotedToken(word);
+      std::string message = "syntax error at '" + shortShownText(word) + "'";
       if (std::optional<std::string_view> keyword = closeKeyword(word)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
       return message + ": " + expected();
     }
-    std::string message = "syntax error at " + quotedToken(token) + ": ";
+    std::string message = "syntax error at '" + shortShownText(token) + "': ";
     if (t.code == FIXED_NUMBER && last_ == MONITOR) return message + "a monitor's number takes no '!'";
     if (isNumber(t.code) && last_ == RPAREN) return message + expected() + "; a stack's number goes before its '('";
     return message + expected();
@@ -178,7 +169,7 @@ class TokenTrail {
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
-    const std::string shown = quotedToken(significant);
+    const std::string shown = "'" + shortShownText(significant) + "'";
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
                          ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
@@ -305,14 +296,12 @@ void DescriptionInspection::checkTree() {
 
 PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
   const MonitorGeometry& m = monitors_.at(p.monitor);
-  const Fraction rightShare = addFractions(p.left.share, p.width.share);
-  const Fraction rightPixels = addFractions(p.left.pixels, p.width.pixels);
-  const Fraction bottomShare = addFractions(p.top.share, p.height.share);
-  const Fraction bottomPixels = addFractions(p.top.pixels, p.height.pixels);
+  const Measure right = addMeasures(p.left, p.width);
+  const Measure bottom = addMeasures(p.top, p.height);
   return {pixelValue(p.left.share, p.left.pixels, m.width, *m.x),
           pixelValue(p.top.share, p.top.pixels, m.height, *m.y),
-          pixelValue(rightShare, rightPixels, m.width, *m.x),
-          pixelValue(bottomShare, bottomPixels, m.height, *m.y),
+          pixelValue(right.share, right.pixels, m.width, *m.x),
+          pixelValue(bottom.share, bottom.pixels, m.height, *m.y),
           pixelValue(p.width.share, p.width.pixels, m.width, 0),
           pixelValue(p.height.share, p.height.pixels, m.height, 0)};
 }

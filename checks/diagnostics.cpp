@@ -92,8 +92,6 @@ void DiagnosticList::locate(std::string_view text) {
   for (Diagnostic* d : all) d->position = locator.locate(d->offset);
 }
 
-namespace {
-
 std::string_view severityName(Severity s) {
   switch (s) {
     case Severity::Error: return "error";
@@ -102,6 +100,8 @@ std::string_view severityName(Severity s) {
   }
   return "";
 }
+
+namespace {
 
 void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
   out += path;

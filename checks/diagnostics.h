@@ -12,6 +12,9 @@
 
 enum class Severity { Error, Warning, Note };
 
+// "error", "warning" or "note".
+std::string_view severityName(Severity severity);
+
 // What a diagnostic is about. Each kind is shown at most shownPerKind times.
 // The kinds up to WrappedNumber are errors: the converter refuses the input or
 // cannot do what it asks. The rest are warnings: it converts, but probably not

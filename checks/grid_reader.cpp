@@ -9,12 +9,6 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r";
 
-// A piece of the file quoted in a message: shown plainly and kept short.
-std::string echoed(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  return shownText(text.substr(0, longest)) + (text.size() > longest ? "..." : "");
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isGroupsHeader(std::string_view line) {
@@ -88,7 +82,7 @@ class GridReader {
     for (std::size_t k = 0; k < edgeKeyCount; ++k) {
       if (key.text == edgeKeyNames[k]) index = k;
     }
-    if (index == edgeKeyCount) return error(key.offset, "unknown key " + echoed(key.text));
+    if (index == edgeKeyCount) return error(key.offset, "unknown key " + shortShownText(key.text));
     EdgeExpression& expression = group_->edges[index];
     if (expression.given) {
       if (diagnostics_.wants(DiagnosticKind::RepeatedKey)) {
@@ -126,13 +120,13 @@ class GridReader {
     auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
-    if (inUnknownSection_) return error(content.offset, "unknown section [" + echoed(name) + "]");
+    if (inUnknownSection_) return error(content.offset, "unknown section [" + shortShownText(name) + "]");
     grid_.groups.push_back({number, lineStart, {}});
     group_ = &grid_.groups.back();
   }
 
   void readHeaderKey(Piece key, Piece value, std::size_t lineStart) {
-    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + echoed(key.text) + " in [Groups]");
+    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + shortShownText(key.text) + " in [Groups]");
     declaredGiven_ = true;
     long long declared = 0;
     auto [end, failure] = std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
@@ -178,7 +172,7 @@ class GridReader {
       if (c == '[') {
         std::size_t length = readPlaceholder(text, token);
         if (length == 0) {
-          error(offset, "unknown placeholder " + echoed(text.substr(0, text.find(']') + 1)));
+          error(offset, "unknown placeholder " + shortShownText(text.substr(0, text.find(']') + 1)));
           return false;
         }
         advance(length);
@@ -186,7 +180,7 @@ class GridReader {
         std::size_t n = 0;
         while (n < text.size() && isDigit(text[n])) ++n;
         if (n > 18) {
-          error(offset, "number too long: " + echoed(text.substr(0, n)));
+          error(offset, "number too long: " + shortShownText(text.substr(0, n)));
           return false;
         }
         for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text[i] - '0');

@@ -59,7 +59,7 @@ LayoutStatus divideStack(const NodeList* children, Measure start, Measure extent
     }
     LayoutStatus status = layoutChild(child, cursor, childExtent);
     if (status != LayoutStatus::Done) return status;
-    cursor = {addFractions(cursor.share, childExtent.share), addFractions(cursor.pixels, childExtent.pixels)};
+    cursor = addMeasures(cursor, childExtent);
     if (!fits(cursor)) return LayoutStatus::TooFine;
   }
   return LayoutStatus::Done;

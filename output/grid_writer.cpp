@@ -117,7 +117,7 @@ const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& 
     slot = *before;
   } else {
     Measure value = start;
-    if (sum) value = {addFractions(start.share, extent.share), addFractions(start.pixels, extent.pixels)};
+    if (sum) value = addMeasures(start, extent);
     slot.text.clear();
     writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den, value.pixels.num,
                         value.pixels.den, axis);

@@ -46,6 +46,11 @@ std::string shownText(std::string_view bytes) {
   return out;
 }
 
+std::string shortShownText(std::string_view bytes) {
+  constexpr std::size_t longest = 40;
+  return shownText(bytes.substr(0, longest)) + (bytes.size() > longest ? "..." : "");
+}
+
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width) {
   std::string_view line = text.substr(at.lineStart, at.lineEnd - at.lineStart);
   const std::size_t caretByte = std::min(at.column - 1, line.size());

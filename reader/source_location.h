@@ -34,6 +34,10 @@ class SourceLocator {
 // Bytes that a terminal would not show plainly written as \xNN; a tab stays.
 std::string shownText(std::string_view bytes);
 
+// A piece of the input as a message quotes it: the first 40 bytes as
+// shownText writes them, and "..." when there were more.
+std::string shortShownText(std::string_view bytes);
+
 // The line of the position and, below it, a caret under its column, as
 // shownText writes them and cut to about width columns around the caret
 // ("..." marks a cut). Two lines, each ending in a newline.

@@ -62,6 +62,10 @@ TEST(ShownText, WritesBytesATerminalWouldNotShowAsEscapes) {
   using namespace std::string_literals;
   EXPECT_EQ(shownText("WINDWO"), "WINDWO");
   EXPECT_EQ(shownText("a\0b\x7f\xff\t"s), "a\\x00b\\x7F\\xFF\t");
+  // A quoted piece is cut after 40 bytes, escapes counted as the byte they stand for.
+  EXPECT_EQ(shortShownText(std::string(40, 'a')), std::string(40, 'a'));
+  EXPECT_EQ(shortShownText(std::string(41, 'a')), std::string(40, 'a') + "...");
+  EXPECT_EQ(shortShownText(std::string(39, 'a') + "\x01" + "b"), std::string(39, 'a') + "\\x01...");
 }
 
 }  // namespace

@@ -39,15 +39,6 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-const char* severityName(Severity s) {
-  switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Note: return "note";
-  }
-  return "";
-}
-
 void appendDiagnostic(std::string& out, const Diagnostic& d) {
   out += "{\"severity\":\"";
   out += severityName(d.severity);
