@@ -10,7 +10,6 @@
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
 #include "reader/parser.h"
-#include "reader/scan_helpers.h"
 #include "reader/text_reader.h"
 
 namespace {
@@ -85,7 +84,7 @@ void ParseTokens(benchmark::State& state) {
 BENCHMARK(ParseTokens);
 
 void DivideStacks(benchmark::State& state) {
-  const ReadDescription read = parseText(layoutText(8));
+  const ReadDescription read = readDescription(layoutText(8));
   std::size_t windows = 0;
   for (auto _ : state) benchmark::DoNotOptimize(windows = layoutDescription(read.tree.first()).placements.size());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * windows));
@@ -93,7 +92,7 @@ void DivideStacks(benchmark::State& state) {
 BENCHMARK(DivideStacks);
 
 void WriteGrid(benchmark::State& state) {
-  const DescriptionLayout layout = layoutDescription(parseText(layoutText(8)).tree.first());
+  const DescriptionLayout layout = layoutDescription(readDescription(layoutText(8)).tree.first());
   std::string text;
   for (auto _ : state) {
     text.clear();

@@ -21,15 +21,6 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
 
-std::string quotedToken(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  std::string quoted(1, '\'');
-  quoted += shownText(text.substr(0, longest));
-  if (text.size() > longest) quoted += "...";
-  quoted += '\'';
-  return quoted;
-}
-
 // Bytes from 0x80 on are taken as the letters of UTF-8, so that a word is
 // shown as typed, WINDÖW whole.
 bool isWordByte(char c) {
@@ -136,13 +127,13 @@ class TokenPlaces {
       std::size_t end = offset;
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at " + quotedToken(word);
+      std::string message = "syntax error at '" + shortShownText(word) + "'";
       if (std::optional<std::string_view> keyword = closeWord(word, keywords)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
       return message + ": " + expectedText(expected);
     }
-    std::string message = "syntax error at " + quotedToken(token) + ": ";
+    std::string message = "syntax error at '" + shortShownText(token) + "': ";
     if (t.code == FIXED_NUMBER && expects(expected, NUMBER, Construct::Monitor)) {
       return message + "a monitor's number takes no '!'";
     }
@@ -185,7 +176,7 @@ class TokenPlaces {
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
-    const std::string shown = quotedToken(significant);
+    const std::string shown = "'" + shortShownText(significant) + "'";
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
                          ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
@@ -198,7 +189,7 @@ class TokenPlaces {
     if (!diagnostics_.wants(DiagnosticKind::IgnoredNumber)) return;
     const auto offset = static_cast<std::size_t>(t.offset);
     diagnostics_.add(DiagnosticKind::IgnoredNumber, offset,
-                     quotedToken(text_.substr(offset, static_cast<std::size_t>(t.length))) +
+                     "'" + shortShownText(text_.substr(offset, static_cast<std::size_t>(t.length))) + "'" +
                          " is ignored: the stack of a monitor clause always fills the whole monitor, here monitor " +
                          std::to_string(monitor_));
   }
@@ -243,9 +234,9 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     std::optional<std::size_t> innermostOpen;
     const std::optional<TypingHint> hint =
         stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
-    std::string message = hint ? "syntax error at " + quotedToken(text_.substr(hint->offset, hint->length)) + ": " +
-                                     hint->text
-                               : seen.syntaxError(stop, read.expected, innermostOpen);
+    std::string message =
+        hint ? "syntax error at '" + shortShownText(text_.substr(hint->offset, hint->length)) + "': " + hint->text
+             : seen.syntaxError(stop, read.expected, innermostOpen);
     if (hint) stopOffset = hint->offset;
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
       Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
@@ -322,14 +313,12 @@ void DescriptionInspection::checkTree() {
 
 PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
   const MonitorGeometry& m = monitors_.at(p.monitor);
-  const Fraction rightShare = addFractions(p.left.share, p.width.share);
-  const Fraction rightPixels = addFractions(p.left.pixels, p.width.pixels);
-  const Fraction bottomShare = addFractions(p.top.share, p.height.share);
-  const Fraction bottomPixels = addFractions(p.top.pixels, p.height.pixels);
+  const Measure right = addMeasures(p.left, p.width);
+  const Measure bottom = addMeasures(p.top, p.height);
   return {pixelValue(p.left.share, p.left.pixels, m.width, *m.x),
           pixelValue(p.top.share, p.top.pixels, m.height, *m.y),
-          pixelValue(rightShare, rightPixels, m.width, *m.x),
-          pixelValue(bottomShare, bottomPixels, m.height, *m.y),
+          pixelValue(right.share, right.pixels, m.width, *m.x),
+          pixelValue(bottom.share, bottom.pixels, m.height, *m.y),
           pixelValue(p.width.share, p.width.pixels, m.width, 0),
           pixelValue(p.height.share, p.height.pixels, m.height, 0)};
 }

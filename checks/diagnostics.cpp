@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "reader/source_location.h"
 
 namespace {
 
@@ -105,24 +104,9 @@ void DiagnosticList::locate(std::string_view text) {
     for (Diagnostic& n : d.notes) all.push_back(&n);
   }
   std::stable_sort(all.begin(), all.end(), [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  std::size_t scanned = 0;
-  for (Diagnostic* d : all) {
-    std::size_t offset = std::min(d->offset, text.size());
-    for (; scanned < offset; ++scanned) {
-      if (text[scanned] == '\n') {
-        ++line;
-        lineStart = scanned + 1;
-      }
-    }
-    d->line = line;
-    d->lineStart = lineStart;
-    d->column = offset - lineStart + 1;
-  }
+  SourceLocator locator(text);
+  for (Diagnostic* d : all) d->position = locator.locate(d->offset);
 }
-
-namespace {
 
 std::string_view severityName(Severity s) {
   switch (s) {
@@ -133,14 +117,16 @@ std::string_view severityName(Severity s) {
   return "";
 }
 
+namespace {
+
 void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
   out += path;
   out += ':';
   if (d.hasPosition) {
-    out += std::to_string(d.line);
+    out += std::to_string(d.position.line);
     out += ':';
     if (d.hasColumn) {
-      out += std::to_string(d.column);
+      out += std::to_string(d.position.column);
       out += ':';
     }
   }
@@ -150,12 +136,8 @@ void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std
   out += d.message;
   out += '\n';
   if (excerpt && d.hasPosition) {
-    SourcePosition at;
-    at.line = d.line;
-    at.column = d.hasColumn ? d.column : 1;
-    at.lineStart = d.lineStart;
-    std::size_t newline = text.find('\n', d.lineStart);
-    at.lineEnd = newline == std::string_view::npos ? text.size() : newline;
+    SourcePosition at = d.position;
+    if (!d.hasColumn) at.column = 1;  // the caret stands at the start of the line it is about
     out += sourceExcerpt(text, at);
   }
 }

@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r";
 
-// A piece of the file quoted in a message: shown plainly and kept short.
-std::string echoed(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  return shownText(text.substr(0, longest)) + (text.size() > longest ? "..." : "");
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isGroupsHeader(std::string_view line) {
@@ -92,7 +86,7 @@ class GridReader {
     if (index == edgeKeyCount) {
       const std::optional<std::string_view> meant = closeWord(key.text, edgeKeyNames);
       return error(key.offset,
-                   "unknown key " + echoed(key.text) + (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
+                   "unknown key " + shortShownText(key.text) + (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
     }
     EdgeExpression& expression = group_->edges[index];
     if (expression.given) {
@@ -133,13 +127,13 @@ class GridReader {
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
     unreadableSection_ = unreadableSection_ || inUnknownSection_;
-    if (inUnknownSection_) return error(content.offset, "unknown section [" + echoed(name) + "]");
+    if (inUnknownSection_) return error(content.offset, "unknown section [" + shortShownText(name) + "]");
     grid_.groups.push_back({number, lineStart, {}});
     group_ = &grid_.groups.back();
   }
 
   void readHeaderKey(Piece key, Piece value, std::size_t lineStart) {
-    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + echoed(key.text) + " in [Groups]");
+    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + shortShownText(key.text) + " in [Groups]");
     declaredGiven_ = true;
     long long declared = 0;
     auto [end, failure] = std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
@@ -193,7 +187,7 @@ class GridReader {
         if (length == 0) {
           const std::string_view written = text.substr(0, text.find(']') + 1);
           const std::optional<std::string> meant = meantPlaceholder(written);
-          error(offset, "unknown placeholder " + echoed(written) + (meant ? "; did you mean " + *meant + "?" : ""));
+          error(offset, "unknown placeholder " + shortShownText(written) + (meant ? "; did you mean " + *meant + "?" : ""));
           return false;
         }
         advance(length);
@@ -201,7 +195,7 @@ class GridReader {
         std::size_t n = 0;
         while (n < text.size() && isDigit(text[n])) ++n;
         if (n > 18) {
-          error(offset, "number too long: " + echoed(text.substr(0, n)));
+          error(offset, "number too long: " + shortShownText(text.substr(0, n)));
           return false;
         }
         for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text[i] - '0');

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +56,3 @@ class LayoutInspection {
   std::map<std::int32_t, MonitorGeometry> monitors_;
   std::string text_;
 };
-
-// Reads bytes, which must outlive the result, at the given monitor geometry
-// (others 1920x1080, left to right): as a grid file when they start with its
-// [Groups] section, else as a description.
-std::unique_ptr<LayoutInspection> inspectLayout(std::string_view bytes,
-                                                const std::map<std::int32_t, MonitorGeometry>& given);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DiagnosticList& diagnostics = inspection.diagnostics();
   for (const Diagnostic& d : diagnostics.shown()) {
     check(!d.message.empty());
-    check(!d.hasPosition || (d.line >= 1 && d.column >= 1 && d.lineStart <= inspection.text().size()));
+    check(!d.hasPosition || (d.position.line >= 1 && d.position.column >= 1 &&
+                                  d.position.lineStart <= inspection.text().size()));
   }
   const std::string said = formatDiagnostics(diagnostics, "f", inspection.text());
   check(said.empty() == diagnostics.shown().empty());

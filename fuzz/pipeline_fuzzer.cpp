@@ -16,7 +16,7 @@
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/scan_helpers.h"
+#include "tests/support/scan_helpers.h"
 
 namespace {
 
@@ -27,9 +27,6 @@ void check(bool condition) {
 // Measures compared by value, whatever the signs of their denominators.
 bool sameValue(Fraction a, Fraction b) { return std::int64_t{a.num} * b.den == std::int64_t{b.num} * a.den; }
 bool sameValue(Measure a, Measure b) { return sameValue(a.share, b.share) && sameValue(a.pixels, b.pixels); }
-Measure plus(Measure a, Measure b) {
-  return {addFractions(a.share, b.share), addFractions(a.pixels, b.pixels)};
-}
 
 bool hasNegativeAmount(const LayoutNode* node) {
   if (node->amount < 0) return true;
@@ -88,7 +85,7 @@ class TilingCheck {
       // Children follow each other without gap or overlap along it.
       if (cursor) check(sameValue(child.start[axis], *cursor));
       if (cursor && child.extent[axis]) {
-        cursor = plus(*cursor, *child.extent[axis]);
+        cursor = addMeasures(*cursor, *child.extent[axis]);
       } else {
         cursor.reset();
         extentKnown = false;

@@ -72,7 +72,7 @@ bool extentOf(OpenStack& s, const LayoutNode* child, Measure& extent) {
 
 // Moves the stack's cursor past the child placed last.
 bool advance(OpenStack& s) {
-  s.cursor = {addFractions(s.cursor.share, s.childExtent.share), addFractions(s.cursor.pixels, s.childExtent.pixels)};
+  s.cursor = addMeasures(s.cursor, s.childExtent);
   return fits(s.cursor);
 }
 

@@ -12,10 +12,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "output/grid_file.h"
+#include "tests/program_run.h"
 
 namespace {
 
@@ -46,9 +46,11 @@ TEST(WriteEdgeExpression, WritesShareThenPixelTerm) {
       {int32Min, &horizontalPlaceholders, {int32Min, 2147483647}, {int32Min, int32Min},
        "[Monitor-2147483648Left] + [Monitor-2147483648Width] / 2147483647 * -2147483648 - 2147483648/-2147483648"},
   };
+  // One prefix for all: it follows the monitor from case to case.
+  MonitorPrefix prefix;
   for (const EdgeCase& c : cases) {
     EdgeText text;
-    writeEdgeExpression(text, c.monitor, c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
+    writeEdgeExpression(text, prefix.of(c.monitor), c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
     EXPECT_EQ(text.view(), std::string(c.expected) + "\r\n");
   }
 }
@@ -121,13 +123,6 @@ TEST(WriteGridText, GroupNumbersRunOnAcrossBlocksOfTheList) {
   EXPECT_EQ(text.find("\n\n"), std::string::npos);  // every line end is CR LF
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class GridFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -149,7 +144,7 @@ TEST_F(GridFile, ReplacesAnExistingFile) {
   ::chmod(path.c_str(), 0640);
   placements.append({1, none, whole, none, whole});
   ASSERT_TRUE(writeGridFile(path, placements));
-  EXPECT_EQ(readFile(path), crlf({"[Groups]", "", "  NumberOfGroups = 1", ""}) +
+  EXPECT_EQ(readFileBytes(path), crlf({"[Groups]", "", "  NumberOfGroups = 1", ""}) +
                                 group(1, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left]"));
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -162,7 +157,7 @@ TEST_F(GridFile, WritesThroughASymbolicLinkToItsTarget) {
   std::ofstream(target) << "old";
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
   ASSERT_TRUE(writeGridFile(link, placements));
-  EXPECT_EQ(readFile(target), "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n");
+  EXPECT_EQ(readFileBytes(target), "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n");
   struct stat info {};
   ASSERT_EQ(::lstat(link.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -199,7 +194,7 @@ TEST_F(GridFile, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(readFile(path), "the layout the user had");
+  EXPECT_EQ(readFileBytes(path), "the layout the user had");
   std::string command = "test $(ls -A '" + folder_ + "' | wc -l) -eq 1";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }

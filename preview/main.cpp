@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "checks/close_word.h"
-#include "checks/layout_inspection.h"
+#include "checks/inspect_layout.h"
 #include "output/file_replacement.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "reader/layout_tree.h"
-#include "reader/scan_helpers.h"
 #include "reader/scanner.h"
 #include "tests/small_stack.h"
+#include "tests/support/scan_helpers.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "reader/scanner.h"
+#include "tests/support/scan_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "reader/scan_helpers.h"
 
 namespace {
 

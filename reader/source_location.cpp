@@ -29,18 +29,24 @@ std::size_t appendShown(std::string& out, std::string_view bytes, std::size_t& c
 
 }  // namespace
 
-SourcePosition locateOffset(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  SourcePosition at;
-  const char* begin = text.data();
-  while (const void* newline = std::memchr(begin + at.lineStart, '\n', offset - at.lineStart)) {
-    ++at.line;
-    at.lineStart = static_cast<std::size_t>(static_cast<const char*>(newline) - begin) + 1;
+SourcePosition SourceLocator::locate(std::size_t offset) {
+  offset = std::min(offset, text_.size());
+  if (offset < walked_) *this = SourceLocator(text_);
+  for (; walked_ < offset; walked_ = at_.lineStart) {
+    const void* newline = std::memchr(text_.data() + walked_, '\n', offset - walked_);
+    if (newline == nullptr) break;
+    ++at_.line;
+    at_.lineStart = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+    lineEndFound_ = false;
   }
-  at.column = offset - at.lineStart + 1;
-  std::size_t newline = text.find('\n', at.lineStart);
-  at.lineEnd = newline == std::string_view::npos ? text.size() : newline;
-  return at;
+  walked_ = offset;
+  at_.column = offset - at_.lineStart + 1;
+  if (!lineEndFound_) {
+    std::size_t newline = text_.find('\n', at_.lineStart);
+    at_.lineEnd = newline == std::string_view::npos ? text_.size() : newline;
+    lineEndFound_ = true;
+  }
+  return at_;
 }
 
 std::string shownText(std::string_view bytes) {
@@ -48,6 +54,11 @@ std::string shownText(std::string_view bytes) {
   std::size_t columns = 0;
   for (std::size_t i = 0; i < bytes.size();) i += appendShown(out, bytes.substr(i), columns);
   return out;
+}
+
+std::string shortShownText(std::string_view bytes) {
+  constexpr std::size_t longest = 40;
+  return shownText(bytes.substr(0, longest)) + (bytes.size() > longest ? "..." : "");
 }
 
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width) {

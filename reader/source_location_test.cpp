@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
 
-TEST(LocateOffset, CountsLinesAndColumnsFromOne) {
+TEST(SourceLocator, CountsLinesAndColumnsFromOne) {
   const std::string text = "first\n\tsecond\n\nlast";
   struct Case {
     std::size_t offset, line, column, lineStart, lineEnd;
@@ -15,14 +16,21 @@ TEST(LocateOffset, CountsLinesAndColumnsFromOne) {
       {0, 1, 1, 0, 5},  {4, 1, 5, 0, 5},    {5, 1, 6, 0, 5},    {6, 2, 1, 6, 13},
       {8, 2, 3, 6, 13}, {14, 3, 1, 14, 14}, {15, 4, 1, 15, 19}, {19, 4, 5, 15, 19},
   };
+  auto expect = [](const Case& c, const SourcePosition& at, const char* how) {
+    EXPECT_EQ(at.line, c.line) << c.offset << how;
+    EXPECT_EQ(at.column, c.column) << c.offset << how;
+    EXPECT_EQ(at.lineStart, c.lineStart) << c.offset << how;
+    EXPECT_EQ(at.lineEnd, c.lineEnd) << c.offset << how;
+  };
+  SourceLocator ascending(text);
   for (const Case& c : cases) {
-    SourcePosition at = locateOffset(text, c.offset);
-    EXPECT_EQ(at.line, c.line) << c.offset;
-    EXPECT_EQ(at.column, c.column) << c.offset;
-    EXPECT_EQ(at.lineStart, c.lineStart) << c.offset;
-    EXPECT_EQ(at.lineEnd, c.lineEnd) << c.offset;
+    expect(c, SourceLocator(text).locate(c.offset), " alone");
+    expect(c, ascending.locate(c.offset), " after the offsets before it");
   }
-  EXPECT_EQ(locateOffset("", 0).line, 1u);
+  // An offset behind the last one walks again from the start.
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) expect(*c, ascending.locate(c->offset), " going back");
+  EXPECT_EQ(SourceLocator("").locate(0).line, 1u);
+  EXPECT_EQ(SourceLocator("ab").locate(7).column, 3u);
 }
 
 struct ExcerptCase {
@@ -50,7 +58,7 @@ TEST(SourceExcerpt, ShowsTheLineWithACaretUnderTheColumn) {
       {std::string(99, 'a') + "\xC3\x96" + "b", 0, std::string(99, 'a') + "...\n^\n"},
   };
   for (const ExcerptCase& c : cases) {
-    EXPECT_EQ(sourceExcerpt(c.text, locateOffset(c.text, c.offset)), c.excerpt) << c.offset;
+    EXPECT_EQ(sourceExcerpt(c.text, SourceLocator(c.text).locate(c.offset)), c.excerpt) << c.offset;
   }
 }
 
@@ -67,6 +75,10 @@ TEST(ShownText, WritesBytesATerminalWouldNotShowAsEscapes) {
   EXPECT_EQ(shownText("\xE2\x80\xAE\xC2\x85"), "\\xE2\\x80\\xAE\\xC2\\x85");
   EXPECT_EQ(shownText("\xC3 \x96 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x86"),
             "\\xC3 \\x96 \\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \\xE2\\x86");
+  // A quoted piece is cut after 40 bytes, escapes counted as the byte they stand for.
+  EXPECT_EQ(shortShownText(std::string(40, 'a')), std::string(40, 'a'));
+  EXPECT_EQ(shortShownText(std::string(41, 'a')), std::string(40, 'a') + "...");
+  EXPECT_EQ(shortShownText(std::string(39, 'a') + "\x01" + "b"), std::string(39, 'a') + "\\x01...");
 }
 
 }  // namespace

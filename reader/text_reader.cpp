@@ -16,9 +16,10 @@ struct ObservedReader {
 
 }  // namespace
 
-TextReader::TextReader(std::string_view bytes, ReadPlan plan)
-    : input_(std::make_unique<MemorySource>(bytes, std::move(plan.readSizes), plan.failAtEnd)),
-      buffer_(createScanBuffer(&input_)) {}
+TextReader::TextReader(std::string_view bytes) : TextReader(std::make_unique<MemorySource>(bytes)) {}
+
+TextReader::TextReader(std::unique_ptr<ByteSource> source)
+    : input_(std::move(source)), buffer_(createScanBuffer(&input_)) {}
 
 std::int32_t TextReader::nextToken() {
   if (!buffer_) {
@@ -41,8 +42,6 @@ ReadDescription TextReader::parse(const std::function<void(const ReadToken&)>& o
 }
 
 const char* TextReader::failure() const { return buffer_ ? buffer_->failure : noScanBuffer; }
-
-std::int32_t TextReader::bufferCapacity() const { return buffer_ ? buffer_->capacity : 0; }
 
 ReadDescription readDescription(std::string_view bytes, const std::function<void(const ReadToken&)>& observe) {
   TextReader reader(bytes);

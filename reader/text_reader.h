@@ -40,16 +40,12 @@ struct ReadDescription {
   const char* failure = nullptr;
 };
 
-// How the bytes reach the scanner, for tests that divide them into reads.
-struct ReadPlan {
-  std::vector<std::size_t> readSizes;  // empty: as much as each read asks
-  bool failAtEnd = false;              // the last read fails instead of ending
-};
-
 class TextReader {
  public:
   // The bytes must outlive the reader.
-  explicit TextReader(std::string_view bytes, ReadPlan plan = {});
+  explicit TextReader(std::string_view bytes);
+  // Reads what the source delivers, as the converter reads its stream.
+  explicit TextReader(std::unique_ptr<ByteSource> source);
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
@@ -65,8 +61,6 @@ class TextReader {
   // The scanner's fatal message when reading could not go on, else null; the
   // reader then delivers only the end of input.
   const char* failure() const;
-  // The scanner buffer's capacity now.
-  std::int32_t bufferCapacity() const;
 
  private:
   TextInput input_;

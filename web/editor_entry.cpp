@@ -39,21 +39,12 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-const char* severityName(Severity s) {
-  switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Note: return "note";
-  }
-  return "";
-}
-
 void appendDiagnostic(std::string& out, const Diagnostic& d) {
   out += "{\"severity\":\"";
   out += severityName(d.severity);
   out += "\",\"placed\":";
   out += d.hasPosition ? "true" : "false";
-  out += ",\"line\":" + std::to_string(d.line) + ",\"column\":" + std::to_string(d.column) +
+  out += ",\"line\":" + std::to_string(d.position.line) + ",\"column\":" + std::to_string(d.position.column) +
          ",\"offset\":" + std::to_string(d.offset) + ",\"message\":";
   appendJsonString(out, d.message);
   out += ",\"notes\":[";

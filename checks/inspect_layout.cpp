@@ -1,4 +1,4 @@
-#include "checks/layout_inspection.h"
+#include "checks/inspect_layout.h"
 
 #include "checks/description_inspection.h"
 #include "checks/grid_inspection.h"
