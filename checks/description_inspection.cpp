@@ -21,6 +21,15 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
 
+// A piece of the input in quotes, as messages cite it. Appended piece by
+// piece: GCC 12 warns falsely of a literal joined to a string in release builds.
+std::string quoted(std::string_view text) {
+  std::string cited(1, '\'');
+  cited += shortShownText(text);
+  cited += '\'';
+  return cited;
+}
+
 // Bytes from 0x80 on are taken as the letters of UTF-8, so that a word is
 // shown as typed, WINDÖW whole.
 bool isWordByte(char c) {
@@ -127,13 +136,13 @@ class TokenPlaces {
       std::size_t end = offset;
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at '" + shortShownText(word) + "'";
+      std::string message = "syntax error at " + quoted(word);
       if (std::optional<std::string_view> keyword = closeWord(word, keywords)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
       return message + ": " + expectedText(expected);
     }
-    std::string message = "syntax error at '" + shortShownText(token) + "': ";
+    std::string message = "syntax error at " + quoted(token) + ": ";
     if (t.code == FIXED_NUMBER && expects(expected, NUMBER, Construct::Monitor)) {
       return message + "a monitor's number takes no '!'";
     }
@@ -176,7 +185,7 @@ class TokenPlaces {
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
-    const std::string shown = "'" + shortShownText(significant) + "'";
+    const std::string shown = quoted(significant);
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
                          ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
@@ -189,7 +198,7 @@ class TokenPlaces {
     if (!diagnostics_.wants(DiagnosticKind::IgnoredNumber)) return;
     const auto offset = static_cast<std::size_t>(t.offset);
     diagnostics_.add(DiagnosticKind::IgnoredNumber, offset,
-                     "'" + shortShownText(text_.substr(offset, static_cast<std::size_t>(t.length))) + "'" +
+                     quoted(text_.substr(offset, static_cast<std::size_t>(t.length))) +
                          " is ignored: the stack of a monitor clause always fills the whole monitor, here monitor " +
                          std::to_string(monitor_));
   }
@@ -235,7 +244,7 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     const std::optional<TypingHint> hint =
         stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
     std::string message =
-        hint ? "syntax error at '" + shortShownText(text_.substr(hint->offset, hint->length)) + "': " + hint->text
+        hint ? "syntax error at " + quoted(text_.substr(hint->offset, hint->length)) + ": " + hint->text
              : seen.syntaxError(stop, read.expected, innermostOpen);
     if (hint) stopOffset = hint->offset;
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {

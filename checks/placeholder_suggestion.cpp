@@ -37,6 +37,8 @@ std::optional<std::string> meantPlaceholder(std::string_view written) {
   const std::optional<std::string_view> prefix = meant(inside.substr(0, digits), monitor);
   const std::optional<std::string_view> placeholder = meant(inside.substr(name), placeholderNames);
   if (!prefix || !placeholder) return std::nullopt;
-  return "[" + std::string(*prefix) + std::string(inside.substr(digits, name - digits)) + std::string(*placeholder) +
-         "]";
+  // Appended piece by piece: GCC 12 warns falsely of a literal joined to a string in release builds.
+  std::string meant(1, '[');
+  meant.append(*prefix).append(inside.substr(digits, name - digits)).append(*placeholder).append(1, ']');
+  return meant;
 }

@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string svg;
   writeSvgPicture(inspection, [&](std::string_view piece) { svg += piece; });
   check(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+  // Windows without room are visited too, to be marked where they stand; a
+  // trigger rectangle is always drawn between its edges.
   inspection.forEachWindow([](const WindowView& w) {
-    check(w.grid.width.sign() > 0 && w.grid.height.sign() > 0);
     check(w.trigger.width.sign() >= 0 && w.trigger.height.sign() >= 0);
   });
   return 0;
