@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "checks/figure_text.h"
+
 namespace {
 
 constexpr const char* palette[] = {"#4e79a7", "#f28e2b", "#59a14f", "#e15759",
@@ -133,8 +135,9 @@ void writeSvgPicture(const LayoutInspection& layout, const std::function<void(st
   }
   layout.forEachWindow([&](const WindowView& w) {
     const std::string group = std::to_string(w.group);
-    const std::string width = pixelText(w.grid.width.toDouble());
-    const std::string height = pixelText(w.grid.height.toDouble());
+    // Exact enough that a size a hair off a whole number does not read as one.
+    const std::string width = figureText(w.grid.width);
+    const std::string height = figureText(w.grid.height);
     const std::string size = width + "x" + height;
     if (!w.hasRoom()) return emptyWindowMark(out, w, line, group + ": " + size);
     const unsigned long long magnitude =

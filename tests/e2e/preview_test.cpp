@@ -138,6 +138,10 @@ TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
   writeFileBytes(path("wide.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\n");
   ASSERT_EQ(preview({"wide.stack", "wide.svg"}).status, 0);
   EXPECT_NE(readFileBytes(path("wide.svg")).find("viewBox=\"0 0 2000 1080\""), std::string::npos);
+  // A size a hair past a whole number is labelled so.
+  writeFileBytes(path("hair.stack"), "MONITOR 1 HSTACK ( WINDOW 1000000000 WINDOW 4294967295 )\n");
+  ASSERT_EQ(preview({"hair.stack", "hair.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("hair.svg")).find("<title>1: 1920.000002x1080</title>"), std::string::npos);
   // A window far past its monitor widens the picture by no more than the desktop.
   writeFileBytes(path("far.stack"), "MONITOR 1 HSTACK ( WINDOW 100000! )\n");
   ASSERT_EQ(preview({"far.stack", "far.svg"}).status, 0);
