@@ -335,8 +335,10 @@ PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
 void DescriptionInspection::checkPlacements() {
   std::size_t i = 0;
   placements_.forEach([&](const WindowPlacement& p) {
-    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rectOf(p), p.monitor,
-                     monitors_.at(p.monitor), places_.windows[i].offset);
+    const PixelRect rect = rectOf(p);
+    includeInBounds(rect);
+    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rect, p.monitor, monitors_.at(p.monitor),
+                     places_.windows[i].offset);
     ++i;
   });
 }

@@ -1,5 +1,7 @@
 #include "checks/figure_text.h"
 
+#include "geometry/pixel_rect.h"
+
 namespace {
 
 std::string digitsOf(RationalInt n) {
@@ -14,13 +16,16 @@ std::string digitsOf(RationalInt n) {
 }  // namespace
 
 std::string figureText(const Rational& given) {
+  // Most figures read right with two decimals, and need no exact division.
+  std::string rounded = pixelText(given.toDouble());
+  if (rounded.find('.') != std::string::npos) return rounded;
   const Rational value = normalized(given.num, given.den);
   const bool negative = value.num < 0;
   const RationalInt magnitude = negative ? -value.num : value.num;
   const std::string sign = negative ? "-" : "";
   RationalInt whole = magnitude / value.den;
   const RationalInt rest = magnitude % value.den;
-  if (rest == 0) return sign + digitsOf(whole);
+  if (rest == 0) return rounded;
   // Decimals of the rest alone, which stays below a denominator this small, cannot overflow.
   constexpr RationalInt largestDecimalDenominator = RationalInt{1} << 80;
   RationalInt scale = 100;

@@ -79,6 +79,7 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
     const Rational sameEdges[] = {*edge[GridTop] - *edge[TriggerTop], *edge[GridRight] - *edge[TriggerRight],
                                   *edge[GridBottom] - *edge[TriggerBottom], *edge[GridLeft] - *edge[TriggerLeft]};
     for (const Rational& d : sameEdges) view.triggerDiffers = view.triggerDiffers || d.num != 0;
+    includeInBounds(view.grid);
     windows_.push_back(view);
   }
   diagnostics_.locate(text_);

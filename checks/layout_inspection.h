@@ -34,6 +34,12 @@ struct WindowView {
   bool hasRoom() const { return grid.width.sign() > 0 && grid.height.sign() > 0; }
 };
 
+// Where the windows lie, edges in desktop pixels, so that a picture can take
+// in those reaching past their monitors without a walk of its own.
+struct WindowBounds {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 class LayoutInspection {
  public:
   virtual ~LayoutInspection() = default;
@@ -50,8 +56,14 @@ class LayoutInspection {
   // The grid file the converter writes for the input, or nothing where it
   // writes none (a grid file read back, or a layout it cannot divide).
   virtual std::optional<std::string> gridText() const = 0;
+  // The rectangle every window's edges lie in; nothing without windows.
+  const std::optional<WindowBounds>& windowBounds() const { return windowBounds_; }
 
  protected:
+  // Widens windowBounds() to hold rect, between its edges whichever way round.
+  void includeInBounds(const PixelRect& rect);
+
+  std::optional<WindowBounds> windowBounds_;
   DiagnosticList diagnostics_;
   std::map<std::int32_t, MonitorGeometry> monitors_;
   std::string text_;

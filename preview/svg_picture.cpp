@@ -93,24 +93,19 @@ void beyondMarks(Pieces& out, const WindowView& w, const MonitorGeometry& m, con
 
 DesktopArea pictureArea(const LayoutInspection& layout) {
   const DesktopArea desktop = desktopArea(layout.monitors());
+  if (!layout.windowBounds()) return desktop;
   // Windows reaching past the monitors widen the picture to show them, by no
   // more than the desktop's own size on each side.
+  const WindowBounds& w = *layout.windowBounds();
   const auto limit = [](double v, std::int64_t low, std::int64_t high) {
     return v < static_cast<double>(low) ? low : v > static_cast<double>(high) ? high : static_cast<std::int64_t>(v);
   };
-  std::int64_t left = desktop.left, top = desktop.top;
-  std::int64_t right = desktop.left + desktop.width, bottom = desktop.top + desktop.height;
-  layout.forEachWindow([&](const WindowView& w) {
-    const double x0 = std::min(w.grid.left.toDouble(), w.grid.right.toDouble());
-    const double x1 = std::max(w.grid.left.toDouble(), w.grid.right.toDouble());
-    const double y0 = std::min(w.grid.top.toDouble(), w.grid.bottom.toDouble());
-    const double y1 = std::max(w.grid.top.toDouble(), w.grid.bottom.toDouble());
-    left = std::min(left, limit(std::floor(x0), desktop.left - desktop.width, left));
-    top = std::min(top, limit(std::floor(y0), desktop.top - desktop.height, top));
-    right = std::max(right, limit(std::ceil(x1), right, desktop.left + 2 * desktop.width));
-    bottom = std::max(bottom, limit(std::ceil(y1), bottom, desktop.top + 2 * desktop.height));
-  });
-  return {left, top, right - left, bottom - top};
+  const std::int64_t right = desktop.left + desktop.width, bottom = desktop.top + desktop.height;
+  const std::int64_t left = limit(std::floor(w.left), desktop.left - desktop.width, desktop.left);
+  const std::int64_t top = limit(std::floor(w.top), desktop.top - desktop.height, desktop.top);
+  const std::int64_t farRight = limit(std::ceil(w.right), right, right + desktop.width);
+  const std::int64_t farBottom = limit(std::ceil(w.bottom), bottom, bottom + desktop.height);
+  return {left, top, farRight - left, farBottom - top};
 }
 
 void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit) {
