@@ -28,12 +28,19 @@ bool narrowed(Unsigned magnitude, bool negative, std::int32_t& part) {
 
 template <typename Unsigned, typename Signed>
 Fraction reduced(Signed num, Signed den) {
-  const Unsigned numMagnitude = magnitude<Unsigned>(num);
-  const Unsigned denMagnitude = magnitude<Unsigned>(den);
-  const Unsigned g = greatestCommonDivisor(numMagnitude, denMagnitude);
+  Unsigned numMagnitude = magnitude<Unsigned>(num);
+  Unsigned denMagnitude = magnitude<Unsigned>(den);
+  // Whole numbers and zero, the most common values by far, need no search for a divisor.
+  const Unsigned g = denMagnitude == 1   ? 1
+                     : numMagnitude == 0 ? denMagnitude
+                                         : greatestCommonDivisor(numMagnitude, denMagnitude);
   if (g == 0) return overflowFraction;  // 0/0 has no value
+  if (g != 1) {
+    numMagnitude /= g;
+    denMagnitude /= g;
+  }
   Fraction result;
-  if (!narrowed(numMagnitude / g, num < 0, result.num) || !narrowed(denMagnitude / g, den < 0, result.den)) {
+  if (!narrowed(numMagnitude, num < 0, result.num) || !narrowed(denMagnitude, den < 0, result.den)) {
     return overflowFraction;
   }
   return result;
