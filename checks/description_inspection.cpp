@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "checks/close_word.h"
+#include "checks/stack_room.h"
+#include "checks/typing_hints.h"
 #include "checks/window_checks.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/source_location.h"
+#include "reader/scanner.h"
 #include "reader/text_input.h"
 #include "reader/text_reader.h"
 
@@ -17,66 +21,74 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
 
-std::string quotedToken(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  std::string quoted(1, '\'');
-  quoted += shownText(text.substr(0, longest));
-  if (text.size() > longest) quoted += "...";
-  quoted += '\'';
-  return quoted;
+// A piece of the input in quotes, as messages cite it. Appended piece by
+// piece: GCC 12 warns falsely of a literal joined to a string in release builds.
+std::string quoted(std::string_view text) {
+  std::string cited(1, '\'');
+  cited += shortShownText(text);
+  cited += '\'';
+  return cited;
 }
 
-std::size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) == b[j - 1];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
+// Bytes from 0x80 on are taken as the letters of UTF-8, so that a word is
+// shown as typed, WINDÖW whole.
+bool isWordByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) || c == '_' || byte >= 0x80;
 }
-
-// The one keyword a mistyped word is close to, if there is one.
-std::optional<std::string_view> closeKeyword(std::string_view word) {
-  if (word.size() < 3) return std::nullopt;
-  std::optional<std::string_view> best;
-  std::size_t bestDistance = 3;
-  bool tie = false;
-  for (std::string_view keyword : keywords) {
-    std::size_t d = editDistance(word, keyword);
-    if (d < bestDistance) {
-      best = keyword;
-      bestDistance = d;
-      tie = false;
-    } else if (d == bestDistance) {
-      tie = true;
-    }
-  }
-  if (tie || bestDistance == 0) return std::nullopt;
-  return best;
-}
-
-bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool isNumber(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
 bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK; }
 
+// How messages name a token the grammar expected.
+std::string expectedName(const ExpectedToken& t) {
+  switch (t.code) {
+    case MONITOR: return "MONITOR";
+    case WINDOW: return "WINDOW";
+    case HSTACK: return "HSTACK";
+    case VSTACK: return "VSTACK";
+    case LPAREN: return "'('";
+    case RPAREN: return "')'";
+    case NUMBER:
+    case FIXED_NUMBER:
+      switch (t.in) {
+        case Construct::Monitor: return "the monitor's number";
+        case Construct::Window: return "the window's number";
+        default: return "the stack's number";
+      }
+    default: return "the end of input";
+  }
+}
+
+// What the parser would have taken where it stopped, as a message says it.
+std::string expectedText(const std::vector<ExpectedToken>& expected) {
+  if (expected.size() == 1 && expected.front().code == MONITOR) return "a description starts with MONITOR";
+  std::vector<std::string> names;
+  for (const ExpectedToken& t : expected) {
+    std::string name = expectedName(t);
+    // A plain and a fixed number are one thing to the reader.
+    if (names.empty() || names.back() != name) names.push_back(std::move(name));
+  }
+  std::string text = "expected ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+bool expects(const std::vector<ExpectedToken>& expected, std::int32_t code, Construct in) {
+  return std::find(expected.begin(), expected.end(), ExpectedToken{code, in}) != expected.end();
+}
+
 // What the reader saw of the tokens the parser asked for: the places the
-// checks point at, the stacks still open, and the last two tokens before the
-// one being looked at.
-class TokenTrail {
+// checks point at, and the stacks still open.
+class TokenPlaces {
  public:
-  TokenTrail(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
+  TokenPlaces(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
       : text_(text), places_(places), diagnostics_(diagnostics) {}
 
   void take(const ReadToken& t) {
-    before_ = last_;
-    last_ = current_;
+    previous_ = current_;
     current_ = t.code;
     const auto offset = static_cast<std::size_t>(t.offset);
     if (t.atEnd) {
@@ -85,7 +97,9 @@ class TokenTrail {
     }
     if (isNumber(t.code)) {
       checkNumber(t);
-      if (last_ == WINDOW && !places_.windows.empty()) {
+      if (previous_ == MONITOR) monitor_ = t.value;
+      if (isStackKeyword(previous_) && open_.empty()) checkMonitorStackNumber(t);
+      if (previous_ == WINDOW && !places_.windows.empty()) {
         DescriptionInspection::Span& window = places_.windows.back();
         window.length = offset + static_cast<std::size_t>(t.length) - window.offset;
       }
@@ -103,8 +117,9 @@ class TokenTrail {
     }
   }
 
-  // The syntax error at the token the parser refused, t.
-  std::string syntaxError(const ReadToken& t, std::optional<std::size_t>& innermostOpen) const {
+  // The syntax error at the token the parser refused, t, where it expected expected.
+  std::string syntaxError(const ReadToken& t, const std::vector<ExpectedToken>& expected,
+                          std::optional<std::size_t>& innermostOpen) const {
     if (t.atEnd) {
       if (!open_.empty()) {
         innermostOpen = open_.back().offset;
@@ -112,7 +127,7 @@ class TokenTrail {
         return "syntax error at end of input: " + std::to_string(n) + (n == 1 ? " stack is" : " stacks are") +
                " still open";
       }
-      return "syntax error at end of input: " + expected();
+      return "syntax error at end of input: " + expectedText(expected);
     }
     const auto offset = static_cast<std::size_t>(t.offset);
     std::string_view token = text_.substr(offset, static_cast<std::size_t>(t.length));
@@ -121,16 +136,20 @@ class TokenTrail {
       std::size_t end = offset;
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at " + quotedToken(word);
-      if (std::optional<std::string_view> keyword = closeKeyword(word)) {
+      std::string message = "syntax error at " + quoted(word);
+      if (std::optional<std::string_view> keyword = closeWord(word, keywords)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
-      return message + ": " + expected();
+      return message + ": " + expectedText(expected);
     }
-    std::string message = "syntax error at " + quotedToken(token) + ": ";
-    if (t.code == FIXED_NUMBER && last_ == MONITOR) return message + "a monitor's number takes no '!'";
-    if (isNumber(t.code) && last_ == RPAREN) return message + expected() + "; a stack's number goes before its '('";
-    return message + expected();
+    std::string message = "syntax error at " + quoted(token) + ": ";
+    if (t.code == FIXED_NUMBER && expects(expected, NUMBER, Construct::Monitor)) {
+      return message + "a monitor's number takes no '!'";
+    }
+    if (isNumber(t.code) && previous_ == RPAREN) {
+      return message + expectedText(expected) + "; a stack's number goes before its '('";
+    }
+    return message + expectedText(expected);
   }
 
   // The limit of the parser's depth that a refused token met, in the terms
@@ -157,18 +176,6 @@ class TokenTrail {
     std::size_t elements;
   };
 
-  // What could have come after the last token taken.
-  std::string expected() const {
-    if (last_ == -1) return "a description starts with MONITOR";
-    if (last_ == MONITOR) return "expected the monitor's number";
-    if (last_ == NUMBER && before_ == MONITOR) return "expected HSTACK or VSTACK";
-    if (isStackKeyword(last_)) return "expected '(' or the stack's number";
-    if (isNumber(last_) && isStackKeyword(before_)) return "expected '('";
-    if (last_ == LPAREN) return "expected WINDOW, HSTACK or VSTACK";
-    if (open_.empty()) return "expected MONITOR or the end of input";
-    return "expected WINDOW, HSTACK, VSTACK or ')'";
-  }
-
   void checkNumber(const ReadToken& t) {
     std::string_view digits = text_.substr(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
     if (t.code == FIXED_NUMBER) digits.remove_suffix(1);
@@ -178,7 +185,7 @@ class TokenTrail {
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
-    const std::string shown = quotedToken(significant);
+    const std::string shown = quoted(significant);
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
                          ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
@@ -186,36 +193,45 @@ class TokenTrail {
                                ": numbers from 2147483648 on become negative 32-bit values");
   }
 
+  // A monitor's own stack fills the monitor whatever its number says.
+  void checkMonitorStackNumber(const ReadToken& t) {
+    if (!diagnostics_.wants(DiagnosticKind::IgnoredNumber)) return;
+    const auto offset = static_cast<std::size_t>(t.offset);
+    diagnostics_.add(DiagnosticKind::IgnoredNumber, offset,
+                     quoted(text_.substr(offset, static_cast<std::size_t>(t.length))) +
+                         " is ignored: the stack of a monitor clause always fills the whole monitor, here monitor " +
+                         std::to_string(monitor_));
+  }
+
   std::string_view text_;
   DescriptionInspection::Places& places_;
   DiagnosticList& diagnostics_;
   std::vector<OpenStack> open_;
   std::size_t completedClauses_ = 0;
-  std::int32_t current_ = -1;
-  std::int32_t last_ = -1;
-  std::int32_t before_ = -1;
+  std::int32_t monitor_ = 0;     // the number of the monitor clause being read
+  std::int32_t current_ = -1;   // the token taken last
+  std::int32_t previous_ = -1;  // and the one before it
 };
 
 }  // namespace
 
 DescriptionInspection::DescriptionInspection(std::string_view bytes,
                                              const std::map<std::int32_t, MonitorGeometry>& given) {
-  releaseDescription();
-  PlacementList.clear();
-  TextReader reader(bytes);
   text_ = textModeText(bytes);
-  TokenTrail trail(text_, places_, diagnostics_);
-  const std::int32_t result = reader.parse([&](const ReadToken& t) { trail.take(t); });
-  const ReadToken& stop = reader.lastToken();
+  TokenPlaces seen(text_, places_, diagnostics_);
+  ReadDescription read = readDescription(bytes, [&](const ReadToken& t) { seen.take(t); });
+  tree_ = std::move(read.tree);
+  const std::int32_t result = read.result;
+  const ReadToken& stop = read.stop;
   std::size_t stopOffset = static_cast<std::size_t>(stop.offset);
   // The end of input is shown just after the last thing written, not on the blank lines after it.
   if (stop.atEnd) stopOffset = std::min(stopOffset, text_.find_last_not_of(" \t\r\n") + 1);
   writesGrid_ = result == ParseSyntaxError || result == ParseMemoryExhausted;
-  if (reader.failure() != nullptr) {
+  if (read.failure != nullptr) {
     writesGrid_ = false;
     if (diagnostics_.wants(DiagnosticKind::UnreadableToken)) {
       diagnostics_.add(DiagnosticKind::UnreadableToken, stopOffset,
-                       std::string("the description cannot be read on from here: ") + reader.failure());
+                       std::string("the description cannot be read on from here: ") + read.failure);
     }
   } else if (result == ParseSyntaxError && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
     if (diagnostics_.wants(DiagnosticKind::ByteOrderMark)) {
@@ -225,25 +241,32 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     }
   } else if (result == ParseSyntaxError) {
     std::optional<std::size_t> innermostOpen;
-    std::string message = trail.syntaxError(stop, innermostOpen);
+    const std::optional<TypingHint> hint =
+        stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
+    std::string message =
+        hint ? "syntax error at " + quoted(text_.substr(hint->offset, hint->length)) + ": " + hint->text
+             : seen.syntaxError(stop, read.expected, innermostOpen);
+    if (hint) stopOffset = hint->offset;
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
       Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
       if (innermostOpen) d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
     }
   } else if (result == ParseMemoryExhausted) {
-    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, trail.tooDeep());
+    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, seen.tooDeep());
   } else if (result == ParseNoMemoryForRecord) {
     if (diagnostics_.wants(DiagnosticKind::OutOfMemory)) {
       diagnostics_.addUnplaced(DiagnosticKind::OutOfMemory, "out of memory while reading the description");
     }
   } else {
-    DescriptionLayout layout = layoutDescription(descriptionRoot);
+    DescriptionLayout layout = layoutDescription(tree_.first());
     if (layout.status == LayoutStatus::Done) {
       divided_ = writesGrid_ = true;
+      placements_ = std::move(layout.placements);
       std::set<std::int32_t> used;
-      for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) used.insert(e->monitor);
+      for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next) used.insert(e->monitor);
       monitors_ = arrangeMonitors(used, given);
       checkTree();
+      checkStackRoom(diagnostics_, tree_.first(), monitors_, places_.stacks);
       checkPlacements();
     } else {
       const DiagnosticKind kind =
@@ -251,20 +274,14 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
       if (diagnostics_.wants(kind)) diagnostics_.add(kind, places_.clauses.at(layout.clause), layoutFailureText(layout));
     }
   }
-  if (!divided_) PlacementList.clear();
   diagnostics_.locate(text_);
-}
-
-DescriptionInspection::~DescriptionInspection() {
-  releaseDescription();
-  PlacementList.clear();
 }
 
 void DescriptionInspection::checkTree() {
   // Clauses that divide a monitor an earlier clause divides already.
   std::map<std::int32_t, std::size_t> firstClause;
   std::size_t clause = 0;
-  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next, ++clause) {
+  for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next, ++clause) {
     auto [first, isFirst] = firstClause.emplace(e->monitor, places_.clauses[clause]);
     if (!isFirst && diagnostics_.wants(DiagnosticKind::RepeatedMonitor)) {
       const std::string monitor = std::to_string(e->monitor);
@@ -278,7 +295,7 @@ void DescriptionInspection::checkTree() {
   // keywords: a walk that takes each stack before its children.
   std::size_t stack = 0;
   std::vector<const LayoutNode*> pending;
-  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) pending.push_back(e->node);
+  for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next) pending.push_back(e->node);
   std::reverse(pending.begin(), pending.end());
   while (!pending.empty()) {
     const LayoutNode* node = pending.back();
@@ -305,35 +322,33 @@ void DescriptionInspection::checkTree() {
 
 PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
   const MonitorGeometry& m = monitors_.at(p.monitor);
-  const Fraction rightShare = addFractions(p.left.share, p.width.share);
-  const Fraction rightPixels = addFractions(p.left.pixels, p.width.pixels);
-  const Fraction bottomShare = addFractions(p.top.share, p.height.share);
-  const Fraction bottomPixels = addFractions(p.top.pixels, p.height.pixels);
+  const Measure right = addMeasures(p.left, p.width);
+  const Measure bottom = addMeasures(p.top, p.height);
   return {pixelValue(p.left.share, p.left.pixels, m.width, *m.x),
           pixelValue(p.top.share, p.top.pixels, m.height, *m.y),
-          pixelValue(rightShare, rightPixels, m.width, *m.x),
-          pixelValue(bottomShare, bottomPixels, m.height, *m.y),
+          pixelValue(right.share, right.pixels, m.width, *m.x),
+          pixelValue(bottom.share, bottom.pixels, m.height, *m.y),
           pixelValue(p.width.share, p.width.pixels, m.width, 0),
           pixelValue(p.height.share, p.height.pixels, m.height, 0)};
 }
 
 void DescriptionInspection::checkPlacements() {
   std::size_t i = 0;
-  PlacementList.forEach([&](const WindowPlacement& p) {
-    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rectOf(p), p.monitor,
-                     monitors_.at(p.monitor), places_.windows[i].offset);
+  placements_.forEach([&](const WindowPlacement& p) {
+    const PixelRect rect = rectOf(p);
+    includeInBounds(rect);
+    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rect, p.monitor, monitors_.at(p.monitor),
+                     places_.windows[i].offset);
     ++i;
   });
 }
 
 void DescriptionInspection::forEachWindow(const std::function<void(const WindowView&)>& visit) const {
   std::size_t i = 0;
-  PlacementList.forEach([&](const WindowPlacement& p) {
+  placements_.forEach([&](const WindowPlacement& p) {
     const PixelRect rect = rectOf(p);
-    if (rect.width.sign() > 0 && rect.height.sign() > 0) {
-      visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
-             places_.windows[i].length});
-    }
+    visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
+           places_.windows[i].length});
     ++i;
   });
 }
@@ -342,7 +357,7 @@ std::optional<std::string> DescriptionInspection::gridText() const {
   if (!writesGrid_) return std::nullopt;
   std::string text;
   TextOutput out(text);
-  writeGridText(out, PlacementList);
+  writeGridText(out, placements_);
   out.finish();
   return text;
 }

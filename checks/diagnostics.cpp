@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "reader/source_location.h"
 
 namespace {
 
@@ -20,6 +19,8 @@ std::string_view kindName(DiagnosticKind kind) {
     case DiagnosticKind::WrappedNumber: return "wrapped number";
     case DiagnosticKind::RepeatedMonitor: return "repeated monitor";
     case DiagnosticKind::ZeroWeights: return "weights adding up to 0";
+    case DiagnosticKind::IgnoredNumber: return "ignored number";
+    case DiagnosticKind::StackRoom: return "stack room not filled";
     case DiagnosticKind::EmptyWindow: return "window without room";
     case DiagnosticKind::OutsideMonitor: return "window past its monitor";
     case DiagnosticKind::SwappedTrigger: return "swapped trigger edges";
@@ -43,7 +44,7 @@ bool DiagnosticList::wants(DiagnosticKind kind) {
 
 Diagnostic& DiagnosticList::add(DiagnosticKind kind, std::size_t offset, std::string message) {
   Diagnostic d;
-  d.severity = severityOf(kind);
+  d.severity = warningsAreErrors_ ? Severity::Error : severityOf(kind);
   d.kind = kind;
   d.offset = offset;
   d.message = std::move(message);
@@ -57,10 +58,19 @@ Diagnostic& DiagnosticList::addUnplaced(DiagnosticKind kind, std::string message
   return d;
 }
 
+void DiagnosticList::countWarningsAsErrors() {
+  warningsAreErrors_ = true;
+  for (Diagnostic& d : shown_) {
+    if (d.severity == Severity::Warning) d.severity = Severity::Error;
+  }
+}
+
 std::size_t DiagnosticList::total(Severity severity) const {
   std::size_t n = 0;
   for (std::size_t k = 0; k < counted_.size(); ++k) {
-    if (severityOf(static_cast<DiagnosticKind>(k)) == severity) n += counted_[k];
+    Severity counted = severityOf(static_cast<DiagnosticKind>(k));
+    if (warningsAreErrors_ && counted == Severity::Warning) counted = Severity::Error;
+    if (counted == severity) n += counted_[k];
   }
   return n;
 }
@@ -79,8 +89,13 @@ std::size_t DiagnosticList::unshown(DiagnosticKind kind) const {
 }
 
 void DiagnosticList::locate(std::string_view text) {
-  std::stable_sort(shown_.begin(), shown_.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    return a.hasPosition && (!b.hasPosition || a.offset < b.offset);
+  auto placement = [](const Diagnostic& d) {
+    return d.kind == DiagnosticKind::EmptyWindow || d.kind == DiagnosticKind::OutsideMonitor;
+  };
+  std::stable_sort(shown_.begin(), shown_.end(), [&](const Diagnostic& a, const Diagnostic& b) {
+    if (a.hasPosition != b.hasPosition) return a.hasPosition;
+    if (placement(a) != placement(b)) return placement(b);
+    return a.offset < b.offset;
   });
   // Every position, the notes' too, in ascending order: one walk through the text.
   std::vector<Diagnostic*> all;
@@ -89,24 +104,9 @@ void DiagnosticList::locate(std::string_view text) {
     for (Diagnostic& n : d.notes) all.push_back(&n);
   }
   std::stable_sort(all.begin(), all.end(), [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  std::size_t scanned = 0;
-  for (Diagnostic* d : all) {
-    std::size_t offset = std::min(d->offset, text.size());
-    for (; scanned < offset; ++scanned) {
-      if (text[scanned] == '\n') {
-        ++line;
-        lineStart = scanned + 1;
-      }
-    }
-    d->line = line;
-    d->lineStart = lineStart;
-    d->column = offset - lineStart + 1;
-  }
+  SourceLocator locator(text);
+  for (Diagnostic* d : all) d->position = locator.locate(d->offset);
 }
-
-namespace {
 
 std::string_view severityName(Severity s) {
   switch (s) {
@@ -117,14 +117,16 @@ std::string_view severityName(Severity s) {
   return "";
 }
 
+namespace {
+
 void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
   out += path;
   out += ':';
   if (d.hasPosition) {
-    out += std::to_string(d.line);
+    out += std::to_string(d.position.line);
     out += ':';
     if (d.hasColumn) {
-      out += std::to_string(d.column);
+      out += std::to_string(d.position.column);
       out += ':';
     }
   }
@@ -134,12 +136,8 @@ void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std
   out += d.message;
   out += '\n';
   if (excerpt && d.hasPosition) {
-    SourcePosition at;
-    at.line = d.line;
-    at.column = d.hasColumn ? d.column : 1;
-    at.lineStart = d.lineStart;
-    std::size_t newline = text.find('\n', d.lineStart);
-    at.lineEnd = newline == std::string_view::npos ? text.size() : newline;
+    SourcePosition at = d.position;
+    if (!d.hasColumn) at.column = 1;  // the caret stands at the start of the line it is about
     out += sourceExcerpt(text, at);
   }
 }
@@ -149,7 +147,7 @@ void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std
 std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text) {
   std::string out;
   // A name is shown as the text is: control bytes in it must not reach the terminal.
-  const std::string shownPath = shownName(path);
+  const std::string shownPath = shownText(path);
   for (const Diagnostic& d : list.shown()) {
     const bool excerpt = d.severity == Severity::Error;
     appendOne(out, d, shownPath, text, excerpt);

@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/source_location.h"
+
 // What the checks found in one input, in the words every front end shows.
 
 enum class Severity { Error, Warning, Note };
+
+// "error", "warning" or "note".
+std::string_view severityName(Severity severity);
 
 // What a diagnostic is about. Each kind is shown at most shownPerKind times.
 // The kinds up to WrappedNumber are errors: the converter refuses the input or
@@ -26,6 +31,8 @@ enum class DiagnosticKind {
   WrappedNumber,
   RepeatedMonitor,
   ZeroWeights,
+  IgnoredNumber,
+  StackRoom,
   EmptyWindow,
   OutsideMonitor,
   SwappedTrigger,
@@ -43,10 +50,7 @@ struct Diagnostic {
   bool hasPosition = true;  // false: about the input as a whole
   bool hasColumn = true;    // false: about a whole line of a grid file
   std::size_t offset = 0;   // where it points, in the text the checks read
-  // Filled in from offset by DiagnosticList::locate.
-  std::size_t line = 0;
-  std::size_t column = 0;
-  std::size_t lineStart = 0;
+  SourcePosition position;  // of offset, filled in by DiagnosticList::locate
   std::vector<Diagnostic> notes;
 };
 
@@ -61,8 +65,12 @@ class DiagnosticList {
   Diagnostic& add(DiagnosticKind kind, std::size_t offset, std::string message);
   // Adds one about the input as a whole.
   Diagnostic& addUnplaced(DiagnosticKind kind, std::string message);
-  // Puts the diagnostics in the order of their positions and works out their
-  // lines and columns in text, in one pass.
+  // Makes every warning, shown and counted, an error from here on.
+  void countWarningsAsErrors();
+  // Puts the diagnostics in order, what the input says by position and then
+  // where its windows land, so that a cause (a number read otherwise, a stack
+  // its sizes overfill) comes before the windows it puts out of place; and
+  // locates them in text, in one pass.
   void locate(std::string_view text);
 
   const std::vector<Diagnostic>& shown() const { return shown_; }
@@ -76,6 +84,7 @@ class DiagnosticList {
   std::size_t total(Severity severity) const;
 
   std::vector<Diagnostic> shown_;
+  bool warningsAreErrors_ = false;
   std::array<std::size_t, static_cast<std::size_t>(DiagnosticKind::count)> counted_{};
 };
 

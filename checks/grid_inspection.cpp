@@ -26,20 +26,17 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
       const Rational& r = *edge[top + 1];
       const Rational& b = *edge[top + 2];
       const Rational& l = *edge[top + 3];
-      return PixelRect{PixelValue::of(l), PixelValue::of(t), PixelValue::of(r), PixelValue::of(b),
-                       PixelValue::of(r - l), PixelValue::of(b - t)};
+      return PixelRect{l, t, r, b, r - l, b - t};
     };
     WindowView view{g.number, 0, rectOf(GridTop), rectOf(TriggerTop), false, g.offset, 0};
     const std::optional<std::int32_t>& monitor = g.gridMonitor;
     view.monitor = monitor.value_or(0);
-    bool drawn = view.grid.width.sign() > 0 && view.grid.height.sign() > 0;
     if (monitor) {
-      drawn = checkWindowPlace(diagnostics_, "group", g.number, view.grid, *monitor, monitors_.at(*monitor), g.offset,
-                               false);
-    } else if (!drawn && diagnostics_.wants(DiagnosticKind::EmptyWindow)) {
+      checkWindowPlace(diagnostics_, "group", g.number, view.grid, *monitor, monitors_.at(*monitor), g.offset, false);
+    } else if (!view.hasRoom() && diagnostics_.wants(DiagnosticKind::EmptyWindow)) {
       diagnostics_.add(DiagnosticKind::EmptyWindow, g.offset,
                        "group " + std::to_string(g.number) + " has no room: it is " + rectText(view.grid) +
-                           ", and is not drawn")
+                           ", and the picture marks where it stands")
           .hasColumn = false;
     }
     PixelRect& trigger = view.trigger;
@@ -63,7 +60,8 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
     const Rational sameEdges[] = {*edge[GridTop] - *edge[TriggerTop], *edge[GridRight] - *edge[TriggerRight],
                                   *edge[GridBottom] - *edge[TriggerBottom], *edge[GridLeft] - *edge[TriggerLeft]};
     for (const Rational& d : sameEdges) view.triggerDiffers = view.triggerDiffers || d.num != 0;
-    if (drawn) windows_.push_back(view);
+    includeInBounds(view.grid);
+    windows_.push_back(view);
   }
   diagnostics_.locate(text_);
 }

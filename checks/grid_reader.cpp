@@ -3,17 +3,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "checks/close_word.h"
+#include "checks/placeholder_suggestion.h"
 #include "reader/source_location.h"
 
 namespace {
 
 constexpr std::string_view blanks = " \t\r";
-
-// A piece of the file quoted in a message: shown plainly and kept short.
-std::string echoed(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  return shownText(text.substr(0, longest)) + (text.size() > longest ? "..." : "");
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -80,7 +76,9 @@ class ExpressionLexer {
     if (c == '[') {
       std::size_t length = readPlaceholder(text_, token);
       if (length == 0) {
-        error = "unknown placeholder " + echoed(text_.substr(0, text_.find(']') + 1));
+        const std::string_view written = text_.substr(0, text_.find(']') + 1);
+        const std::optional<std::string> meant = meantPlaceholder(written);
+        error = "unknown placeholder " + shortShownText(written) + (meant ? "; did you mean " + *meant + "?" : "");
         return false;
       }
       advance(length);
@@ -88,7 +86,7 @@ class ExpressionLexer {
       std::size_t n = 0;
       while (n < text_.size() && isDigit(text_[n])) ++n;
       if (n > 18) {
-        error = "number too long: " + echoed(text_.substr(0, n));
+        error = "number too long: " + shortShownText(text_.substr(0, n));
         return false;
       }
       for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text_[i] - '0');
@@ -137,9 +135,9 @@ class GridReader {
       error(0, "a grid file starts with its [Groups] section");
     } else if (!declaredGiven_) {
       error(headerOffset_, "no NumberOfGroups in [Groups]");
-    } else if (declared_ && diagnostics_.errors() == 0 && *declared_ != static_cast<long long>(groupsRead_) &&
+    } else if (declared_ && !unreadableSection_ && *declared_ != static_cast<long long>(groupsRead_) &&
                diagnostics_.wants(DiagnosticKind::GroupCount)) {
-      // Where lines could not be read, how many groups were meant is not known.
+      // Where a section line could not be read, how many groups were meant is not known.
       diagnostics_.add(DiagnosticKind::GroupCount, declaredLine_,
                        "NumberOfGroups is " + std::to_string(*declared_) + " but the file has " +
                            std::to_string(groupsRead_) + " groups")
@@ -150,7 +148,6 @@ class GridReader {
 
  private:
   void error(std::size_t offset, std::string message) {
-    if (group_) groupHadError_ = true;
     if (diagnostics_.wants(DiagnosticKind::GridSyntax)) diagnostics_.add(DiagnosticKind::GridSyntax, offset, std::move(message));
   }
 
@@ -172,7 +169,11 @@ class GridReader {
     for (std::size_t k = 0; k < edgeKeyCount; ++k) {
       if (key.text == edgeKeyNames[k]) index = k;
     }
-    if (index == edgeKeyCount) return error(key.offset, "unknown key " + echoed(key.text));
+    if (index == edgeKeyCount) {
+      const std::optional<std::string_view> meant = closeWord(key.text, edgeKeyNames);
+      return error(key.offset,
+                   "unknown key " + shortShownText(key.text) + (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
+    }
     EdgeExpression& expression = group_->edges[index];
     if (expression.given) {
       if (diagnostics_.wants(DiagnosticKind::RepeatedKey)) {
@@ -200,20 +201,22 @@ class GridReader {
     finishGroup();
     inHeader_ = false;
     inUnknownSection_ = true;
+    unreadableSection_ = unreadableSection_ || content.text.back() != ']';
     if (content.text.back() != ']') return error(content.offset, "a section name must end with ']'");
     std::string_view name = content.text.substr(1, content.text.size() - 2);
     long long number = 0;
     auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
-    if (inUnknownSection_) return error(content.offset, "unknown section [" + echoed(name) + "]");
+    unreadableSection_ = unreadableSection_ || inUnknownSection_;
+    if (inUnknownSection_) return error(content.offset, "unknown section [" + shortShownText(name) + "]");
     ++groupsRead_;
     group_ = GridGroup{number, lineStart, {}, {}};
     gridMonitorsDiffer_ = false;
   }
 
   void readHeaderKey(Piece key, Piece value, std::size_t lineStart) {
-    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + echoed(key.text) + " in [Groups]");
+    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + shortShownText(key.text) + " in [Groups]");
     declaredGiven_ = true;
     long long declared = 0;
     auto [end, failure] = std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
@@ -224,16 +227,23 @@ class GridReader {
     declaredLine_ = lineStart;
   }
 
+  // One warning for a group, naming every key it lacks, also beside the error
+  // of a line that may have been meant as one of them.
   void finishGroup() {
     if (!group_) return;
-    // A line that could not be read may have been the missing key.
-    for (std::size_t key = 0; key < edgeKeyCount && !groupHadError_; ++key) {
-      if (!group_->edges[key].given && diagnostics_.wants(DiagnosticKind::MissingKey)) {
-        diagnostics_.add(DiagnosticKind::MissingKey, group_->offset,
-                         "group " + std::to_string(group_->number) + " has no " + std::string(edgeKeyNames[key]) +
-                             "; it is not drawn")
-            .hasColumn = false;
+    std::vector<std::string_view> missing;
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (!group_->edges[key].given) missing.push_back(edgeKeyNames[key]);
+    }
+    if (!missing.empty() && diagnostics_.wants(DiagnosticKind::MissingKey)) {
+      std::string names;
+      for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) names += i + 1 == missing.size() ? " and " : ", ";
+        names += missing[i];
       }
+      diagnostics_.add(DiagnosticKind::MissingKey, group_->offset,
+                       "group " + std::to_string(group_->number) + " has no " + names + "; it is not drawn")
+          .hasColumn = false;
     }
     // Only complete groups are kept: a file of bare section lines would
     // otherwise take many times its size.
@@ -244,7 +254,6 @@ class GridReader {
       grid_.groups.push_back(*group_);
     }
     group_.reset();
-    groupHadError_ = false;
   }
 
   // Notes the monitors an expression that could be read names.
@@ -286,11 +295,11 @@ class GridReader {
   std::size_t groupsRead_ = 0;
   std::optional<GridGroup> group_;  // the group being read
   bool gridMonitorsDiffer_ = false;
-  bool groupHadError_ = false;
   bool sawHeader_ = false;
   bool notAGridFile_ = false;
   bool inHeader_ = false;
   bool inUnknownSection_ = false;
+  bool unreadableSection_ = false;
   std::size_t headerOffset_ = 0;
   bool declaredGiven_ = false;
   std::optional<long long> declared_;

@@ -107,10 +107,18 @@ TEST(GridReader, NamesTheLineColumnAndWhatIsWrong) {
       {oneGroup(""), "g:8:16: error: empty edge expression"},
       {oneGroup("1") + "  GridLeft = 2\n", "g:13:3: warning: GridLeft given twice; the first is used"},
       {oneGroup("1") + "  Colour = red\n", "g:13:3: error: unknown key Colour"},
-      {"[Groups]\nNumberOfGroups = 1\n[1]\nTriggerTop = 1\n", "g:3: warning: group 1 has no TriggerRight; it is not drawn"},
+      {"[Groups]\nNumberOfGroups = 1\n[1]\nTriggerTop = 1\n",
+       "g:3: warning: group 1 has no TriggerRight, TriggerBottom, TriggerLeft, GridTop, GridRight, GridBottom and "
+       "GridLeft; it is not drawn"},
       {"[Groups]\nNumberOfGroups = 1\n[one]\n", "g:3:1: error: unknown section [one]"},
       {"[Groups]\nNumberOfGroups = 1\n[1\n", "g:3:1: error: a section name must end with ']'"},
-      {"[Groups]\nNumberOfGroups = 1\n[1]\nTriggerTop\n", "g:4:1: error: expected KEY = VALUE"},
+      {oneGroup("1") + "TriggerTop\n", "g:13:1: error: expected KEY = VALUE"},
+      // Mistyped names get the one they are close to.
+      {oneGroup("[Monitor1Lft]"), "g:8:17: error: unknown placeholder [Monitor1Lft]; did you mean [Monitor1Left]?"},
+      {oneGroup("[monitor1left]"), "g:8:17: error: unknown placeholder [monitor1left]; did you mean [Monitor1Left]?"},
+      {oneGroup("[Montor-2Width]"),
+       "g:8:17: error: unknown placeholder [Montor-2Width]; did you mean [Monitor-2Width]?"},
+      {oneGroup("1") + "  GridLeftt = 1\n", "g:13:3: error: unknown key GridLeftt; did you mean GridLeft?"},
       {"[Groups]\nNumberOfGroups = 0\nTriggerTop = 1\n", "g:3:1: error: unknown key TriggerTop in [Groups]"},
       {oneGroup("1234567890123456789"), "g:8:17: error: number too long: 1234567890123456789"},
       {oneGroup("999999999999999999 * 999999999999999999"), "g:8:38: error: a value too large to evaluate exactly"},
@@ -130,6 +138,16 @@ TEST(GridReader, ShowsTheLineOfEachErrorWithACaret) {
             "g:12:29: error: unexpected character '%' in an edge expression\n"
             "  GridLeft = [Monitor1Left] % 2\n"
             "                            ^\n");
+}
+
+// An error on a line does not hide what the warnings say of the rest.
+TEST(GridReader, WarningsStandBesideErrors) {
+  const std::string text = "[Groups]\nNumberOfGroups = 2\n[1]\nTriggerTop = 1\nColour = red\n";
+  EXPECT_EQ(diagnosticsOf(text),
+            "g:2: warning: NumberOfGroups is 2 but the file has 1 groups\n"
+            "g:3: warning: group 1 has no TriggerRight, TriggerBottom, TriggerLeft, GridTop, GridRight, GridBottom "
+            "and GridLeft; it is not drawn\n"
+            "g:5:1: error: unknown key Colour\nColour = red\n^\n");
 }
 
 TEST(GridReader, GoesOnAfterALineItCannotUse) {

@@ -1,19 +1,16 @@
 #include "checks/layout_inspection.h"
 
-#include "checks/description_inspection.h"
-#include "checks/grid_inspection.h"
+#include <algorithm>
 
-namespace {
-
-bool isGridFile(std::string_view bytes) {
-  std::size_t start = bytes.find_first_not_of(" \t\r\n");
-  return start != std::string_view::npos && bytes.substr(start, 8) == "[Groups]";
-}
-
-}  // namespace
-
-std::unique_ptr<LayoutInspection> inspectLayout(std::string_view bytes,
-                                                const std::map<std::int32_t, MonitorGeometry>& given) {
-  if (isGridFile(bytes)) return std::make_unique<GridInspection>(bytes, given);
-  return std::make_unique<DescriptionInspection>(bytes, given);
+void LayoutInspection::includeInBounds(const PixelRect& rect) {
+  const double x0 = rect.left.toDouble(), x1 = rect.right.toDouble();
+  const double y0 = rect.top.toDouble(), y1 = rect.bottom.toDouble();
+  const WindowBounds own{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  if (!windowBounds_) {
+    windowBounds_ = own;
+    return;
+  }
+  WindowBounds& b = *windowBounds_;
+  b = {std::min(b.left, own.left), std::min(b.top, own.top), std::max(b.right, own.right),
+       std::max(b.bottom, own.bottom)};
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +28,16 @@ struct WindowView {
   // section line of a grid file.
   std::size_t sourceOffset = 0;
   std::size_t sourceLength = 0;
+
+  // A window of no or negative width or height has no room to fill: it is
+  // marked where it stands.
+  bool hasRoom() const { return grid.width.sign() > 0 && grid.height.sign() > 0; }
+};
+
+// Where the windows lie, edges in desktop pixels, so that a picture can take
+// in those reaching past their monitors without a walk of its own.
+struct WindowBounds {
+  double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 class LayoutInspection {
@@ -41,21 +50,21 @@ class LayoutInspection {
   const std::map<std::int32_t, MonitorGeometry>& monitors() const { return monitors_; }
   // The text the positions point into.
   std::string_view text() const { return text_; }
-  // Each window that can be drawn (one of no width or height cannot), in group order.
+  // Each window of a group that can be placed, with room or without, in group
+  // order: as many as the grid file has groups, where each is complete.
   virtual void forEachWindow(const std::function<void(const WindowView&)>& visit) const = 0;
   // The grid file the converter writes for the input, or nothing where it
   // writes none (a grid file read back, or a layout it cannot divide).
   virtual std::optional<std::string> gridText() const = 0;
+  // The rectangle every window's edges lie in; nothing without windows.
+  const std::optional<WindowBounds>& windowBounds() const { return windowBounds_; }
 
  protected:
+  // Widens windowBounds() to hold rect, between its edges whichever way round.
+  void includeInBounds(const PixelRect& rect);
+
+  std::optional<WindowBounds> windowBounds_;
   DiagnosticList diagnostics_;
   std::map<std::int32_t, MonitorGeometry> monitors_;
   std::string text_;
 };
-
-// Reads bytes, which must outlive the result, at the given monitor geometry
-// (others 1920x1080, left to right): as a grid file when they start with its
-// [Groups] section, else as a description. A description uses the converter's
-// process-wide tree and placements while the result lives: one at a time.
-std::unique_ptr<LayoutInspection> inspectLayout(std::string_view bytes,
-                                                const std::map<std::int32_t, MonitorGeometry>& given);

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "checks/figure_text.h"
+
 std::string rectText(const PixelRect& r) {
-  return pixelText(r.width.toDouble()) + "x" + pixelText(r.height.toDouble()) + " at (" +
-         pixelText(r.left.toDouble()) + ", " + pixelText(r.top.toDouble()) + ")";
+  return figureText(r.width) + "x" + figureText(r.height) + " at (" + figureText(r.left) + ", " + figureText(r.top) +
+         ")";
 }
 
 namespace {
@@ -18,14 +20,14 @@ std::string joined(const std::vector<const char*>& words) {
   return text;
 }
 
+}  // namespace
+
 std::string monitorText(std::int32_t number, const MonitorGeometry& monitor) {
   return "monitor " + std::to_string(number) + " (" + std::to_string(monitor.width) + "x" +
          std::to_string(monitor.height) + ")";
 }
 
-}  // namespace
-
-bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
+void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
                       std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
                       bool hasColumn) {
   auto what = [&] { return std::string(noun).append(" ").append(std::to_string(number)); };
@@ -41,10 +43,10 @@ bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
       diagnostics.add(DiagnosticKind::EmptyWindow, offset,
                       what() + " has " + joined(lacks) + " on " + monitorText(monitorNumber, monitor) + ": it is " +
                           rectText(rect) +
-                          ", and is not drawn")
+                          ", and the picture marks where it stands")
           .hasColumn = hasColumn;
     }
-    return false;
+    return;
   }
   std::vector<const char*> edges;
   if (rect.left.compare(*monitor.x) < 0) edges.push_back("left");
@@ -57,5 +59,4 @@ bool checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
                         monitorText(monitorNumber, monitor) + ": it is " + rectText(rect))
         .hasColumn = hasColumn;
   }
-  return true;
 }

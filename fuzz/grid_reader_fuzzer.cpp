@@ -33,15 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DiagnosticList& diagnostics = inspection.diagnostics();
   for (const Diagnostic& d : diagnostics.shown()) {
     check(!d.message.empty());
-    check(!d.hasPosition || (d.line >= 1 && d.column >= 1 && d.lineStart <= inspection.text().size()));
+    check(!d.hasPosition || (d.position.line >= 1 && d.position.column >= 1 &&
+                                  d.position.lineStart <= inspection.text().size()));
   }
   const std::string said = formatDiagnostics(diagnostics, "f", inspection.text());
   check(said.empty() == diagnostics.shown().empty());
   std::string svg;
   writeSvgPicture(inspection, [&](std::string_view piece) { svg += piece; });
   check(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0);
+  // Windows without room are visited too, to be marked where they stand; a
+  // trigger rectangle is always drawn between its edges.
   inspection.forEachWindow([](const WindowView& w) {
-    check(w.grid.width.sign() > 0 && w.grid.height.sign() > 0);
     check(w.trigger.width.sign() >= 0 && w.trigger.height.sign() >= 0);
   });
   return 0;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/scan_helpers.h"
+#include "tests/support/scan_helpers.h"
+
 
 namespace {
 

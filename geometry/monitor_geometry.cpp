@@ -29,7 +29,7 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
   error = "--monitor takes N=WIDTHxHEIGHT[+X+Y], not '" + original + "'";
   if (!readNumber(text, number) || text.empty() || text.front() != '=') return false;
   text.remove_prefix(1);
-  if (!readNumber(text, geometry.width) || text.empty() || text.front() != 'x') return false;
+  if (!readNumber(text, geometry.width) || text.empty() || (text.front() != 'x' && text.front() != 'X')) return false;
   text.remove_prefix(1);
   if (!readNumber(text, geometry.height)) return false;
   if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > largestMonitorSide ||

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "geometry/rational.h"
-#include "output/grid_format.h"
+#include "layout/placeholder.h"
 
 // Where a monitor sits on the desktop, in pixels.
 struct MonitorGeometry {

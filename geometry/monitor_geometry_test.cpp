@@ -23,6 +23,12 @@ TEST(MonitorOption, ReadsSizeAndOptionalOrigin) {
   MonitorGeometry sizeOnly;
   ASSERT_TRUE(parseMonitorOption("3=1280x1024", number, sizeOnly, error));
   EXPECT_FALSE(sizeOnly.x.has_value());
+
+  // A capital X, as sizes are often written.
+  MonitorGeometry capital;
+  ASSERT_TRUE(parseMonitorOption("4=2560X1440", number, capital, error)) << error;
+  EXPECT_EQ(capital.width, 2560);
+  EXPECT_EQ(capital.height, 1440);
 }
 
 TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
@@ -38,7 +44,6 @@ TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
       {"2=2560x1440+5+", form + "'2=2560x1440+5+'"},
       {"2=2560x1440 ", form + "'2=2560x1440 '"},
       {"a=1x1", form + "'a=1x1'"},
-      {"2=2560X1440", form + "'2=2560X1440'"},
       {"2=1x1+--5+0", form + "'2=1x1+--5+0'"},
       {"2=1x1+99999999999999999999+0", form + "'2=1x1+99999999999999999999+0'"},
       {"2=0x100", "--monitor 2=0x100: width and height must be from 1 to 1000000 pixels"},

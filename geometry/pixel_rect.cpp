@@ -3,12 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-int PixelValue::compare(std::int64_t v) const {
-  RationalInt scaled = RationalInt{v} * den;
-  return num < scaled ? -1 : num > scaled ? 1 : 0;
-}
-
-PixelValue pixelValue(Fraction share, Fraction pixels, std::int64_t dimension, std::int64_t origin) {
+Rational pixelValue(Fraction share, Fraction pixels, std::int64_t dimension, std::int64_t origin) {
   // share.num/share.den * dimension + pixels.num/pixels.den + origin over share.den * pixels.den.
   RationalInt den = RationalInt{share.den} * pixels.den;
   RationalInt num = RationalInt{share.num} * dimension * pixels.den + RationalInt{pixels.num} * share.den +

@@ -1,14 +1,20 @@
 #include "geometry/rational.h"
 
-RationalInt greatestCommonDivisor(RationalInt a, RationalInt b) {
-  if (a < 0) a = -a;
-  if (b < 0) b = -b;
-  while (b != 0) {
-    RationalInt rest = a % b;
-    a = b;
-    b = rest;
-  }
-  return a;
+#include "layout/greatest_common_divisor.h"
+
+namespace {
+
+__extension__ typedef unsigned __int128 RationalMagnitude;
+
+RationalMagnitude magnitude(RationalInt v) {
+  return v < 0 ? RationalMagnitude{0} - static_cast<RationalMagnitude>(v) : static_cast<RationalMagnitude>(v);
+}
+
+}  // namespace
+
+int Rational::compare(std::int64_t v) const {
+  RationalInt scaled = RationalInt{v} * den;
+  return num < scaled ? -1 : num > scaled ? 1 : 0;
 }
 
 Rational normalized(RationalInt num, RationalInt den) {
@@ -16,7 +22,7 @@ Rational normalized(RationalInt num, RationalInt den) {
     num = -num;
     den = -den;
   }
-  RationalInt g = greatestCommonDivisor(num, den);
+  const auto g = static_cast<RationalInt>(greatestCommonDivisor(magnitude(num), magnitude(den)));
   if (g > 1) {
     num /= g;
     den /= g;

@@ -34,6 +34,12 @@ Fraction reduceFraction(std::int64_t num, std::int64_t den);
 // reduceFraction(a.num*b.den + b.num*a.den, a.den*b.den); symmetric bit for bit.
 Fraction addFractions(Fraction a, Fraction b);
 
+// a + b, shares and pixel terms summed apart: a window's right edge is its
+// left + width, its bottom edge its top + height.
+inline Measure addMeasures(Measure a, Measure b) {
+  return {addFractions(a.share, b.share), addFractions(a.pixels, b.pixels)};
+}
+
 // reduceFraction(a.num*b.den - b.num*a.den, a.den*b.den).
 Fraction subtractFractions(Fraction a, Fraction b);
 

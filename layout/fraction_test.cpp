@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
+
+#include "layout/greatest_common_divisor.h"
 
 namespace {
 
@@ -32,6 +35,40 @@ TEST(ReduceFraction, ZeroOverZeroAndResultsBeyond32BitsAreMarked) {
   EXPECT_TRUE(isOverflow(reduceFraction(std::int64_t{int32Max} + 1, 1)));
   EXPECT_TRUE(isOverflow(reduceFraction(1, std::int64_t{int32Max} * 4)));
   EXPECT_EQ(reduceFraction(std::int64_t{int32Max} * 4, 4), (Fraction{int32Max, 1}));
+}
+
+template <typename Unsigned>
+Unsigned euclid(Unsigned a, Unsigned b) {
+  while (b != 0) {
+    Unsigned rest = a % b;
+    a = b;
+    b = rest;
+  }
+  return a;
+}
+
+template <typename Unsigned>
+void expectSameAsEuclid(Unsigned a, Unsigned b) {
+  EXPECT_TRUE(greatestCommonDivisor(a, b) == euclid(a, b))
+      << static_cast<unsigned long long>(a) << ", " << static_cast<unsigned long long>(b);
+}
+
+TEST(GreatestCommonDivisor, AgreesWithEuclidAtEveryWidth) {
+  const std::uint64_t values[] = {0, 1, 2, 3, 12, 18, 1024, 3 << 20, 2147483648u, 4294967295u,
+                                  std::uint64_t{1} << 63, 18446744073709551615u, 600851475143};
+  for (std::uint64_t a : values) {
+    for (std::uint64_t b : values) {
+      expectSameAsEuclid(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+      expectSameAsEuclid(a, b);
+      __extension__ typedef unsigned __int128 Wide;
+      expectSameAsEuclid(Wide{a} << 64 | b, Wide{b} << 60);
+    }
+  }
+  std::mt19937_64 random(18);
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint64_t common = random() >> (random() % 64);
+    expectSameAsEuclid((random() >> 40) * common, (random() >> 40) * common);
+  }
 }
 
 TEST(MakeFraction, IsNotReduced) {

@@ -1,17 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "layout/placeholder.h"
 
 // The texts of the grid file format, shared by what writes it and what reads it back.
 
 inline constexpr std::string_view groupsSection = "Groups";
 inline constexpr std::string_view numberOfGroupsKey = "NumberOfGroups";
-
-// The header up to its count: the section line, an empty line, and the key.
-inline constexpr std::string_view headerBeforeCount = "[Groups]\n\n  NumberOfGroups = ";
-static_assert(headerBeforeCount.substr(1, groupsSection.size()) == groupsSection &&
-              headerBeforeCount.substr(12, numberOfGroupsKey.size()) == numberOfGroupsKey);
 
 // The keys of a group section, in the order they are written.
 enum EdgeKey { TriggerTop, TriggerRight, TriggerBottom, TriggerLeft, GridTop, GridRight, GridBottom, GridLeft };
@@ -22,32 +20,28 @@ inline constexpr std::string_view edgeKeyNames[edgeKeyCount] = {
     "GridTop",    "GridRight",    "GridBottom",    "GridLeft",
 };
 
-// Each key as written: two spaces, the name filled to 13 characters, " = ".
-inline constexpr std::string_view edgeKeyTexts[edgeKeyCount] = {
-    "  TriggerTop    = ", "  TriggerRight  = ", "  TriggerBottom = ", "  TriggerLeft   = ",
-    "  GridTop       = ", "  GridRight     = ", "  GridBottom    = ", "  GridLeft      = ",
-};
-inline constexpr std::size_t edgeKeyTextSize = 18;
+// Each key as written: two spaces, the name filled with spaces to 13
+// characters, " = ". So every '=' stands in column 17 and every expression
+// begins in column 19.
+inline constexpr std::size_t edgeKeyNameWidth = 13;
+inline constexpr std::size_t edgeKeyTextSize = 2 + edgeKeyNameWidth + 3;
+using EdgeKeyText = std::array<char, edgeKeyTextSize>;
 
-constexpr bool keyTextsMatchTheirNames() {
+constexpr std::array<EdgeKeyText, edgeKeyCount> edgeKeyTextsOfNames() {
+  std::array<EdgeKeyText, edgeKeyCount> texts{};
   for (std::size_t k = 0; k < edgeKeyCount; ++k) {
-    std::string_view text = edgeKeyTexts[k];
-    std::string_view name = edgeKeyNames[k];
-    if (text.size() != edgeKeyTextSize || text.substr(0, 2) != "  " || text.substr(2, name.size()) != name) return false;
-    for (std::size_t i = 2 + name.size(); i < 15; ++i) {
-      if (text[i] != ' ') return false;
-    }
-    if (text.substr(15) != " = ") return false;
+    texts[k].fill(' ');
+    for (std::size_t i = 0; i < edgeKeyNames[k].size(); ++i) texts[k][2 + i] = edgeKeyNames[k][i];
+    texts[k][2 + edgeKeyNameWidth + 1] = '=';
+  }
+  return texts;
+}
+inline constexpr std::array<EdgeKeyText, edgeKeyCount> edgeKeyTexts = edgeKeyTextsOfNames();
+
+constexpr bool edgeKeyNamesFit() {
+  for (std::string_view name : edgeKeyNames) {
+    if (name.size() > edgeKeyNameWidth) return false;
   }
   return true;
 }
-static_assert(keyTextsMatchTheirNames(), "every '=' stands in column 17, every expression begins in column 19");
-
-// A placeholder is "[Monitor" NUMBER NAME "]".
-inline constexpr std::string_view placeholderOpening = "[Monitor";
-
-enum class Placeholder { Left, Top, Right, Bottom, Width, Height };
-inline constexpr std::size_t placeholderCount = 6;
-
-inline constexpr std::string_view placeholderNames[placeholderCount] = {"Left",   "Top",   "Right",
-                                                                        "Bottom", "Width", "Height"};
+static_assert(edgeKeyNamesFit(), "a longer key name would move the '=' out of column 17");

@@ -19,18 +19,6 @@ const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
 
 namespace {
 
-constexpr bool isEnding(const PaddedText& ending, Placeholder placeholder) {
-  std::string_view name = placeholderNames[static_cast<std::size_t>(placeholder)];
-  return ending.size == name.size() + 1 && std::string_view(ending.text, name.size()) == name &&
-         ending.text[name.size()] == ']';
-}
-static_assert(isEnding(verticalPlaceholders.start, Placeholder::Top) &&
-              isEnding(verticalPlaceholders.extent, Placeholder::Height) &&
-              isEnding(verticalPlaceholders.end, Placeholder::Bottom) &&
-              isEnding(horizontalPlaceholders.start, Placeholder::Left) &&
-              isEnding(horizontalPlaceholders.extent, Placeholder::Width) &&
-              isEnding(horizontalPlaceholders.end, Placeholder::Right));
-
 // The longest edge expression and its line end: both placeholders with the
 // widest monitor number, " / " and " * " with the widest share parts, and the
 // widest pixel term.
@@ -59,25 +47,19 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + 24, value).ptr; }
+constexpr std::size_t widestCount = std::numeric_limits<std::size_t>::digits10 + 1;
+
+char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + widestCount, value).ptr; }
 
 // A group section at its longest, as it is formed: "[", the widest group
 // number, "]" and its line end, eight keys each followed by a whole edge
 // block, and the closing line end.
-constexpr std::size_t widestGroupNumber = 20;
-constexpr std::size_t longestGroup = 1 + widestGroupNumber + 1 + TextOutput::lineEnd.size() +
+constexpr std::size_t longestGroup = 1 + widestCount + 1 + TextOutput::lineEnd.size() +
                                      edgeKeyCount * (edgeKeyTextSize + EdgeText::capacity) +
                                      TextOutput::lineEnd.size();
-static_assert(std::numeric_limits<std::size_t>::digits10 + 1 <= widestGroupNumber);
 static_assert(longestGroup <= TextOutput::bufferSize);
 
 }  // namespace
-
-void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
-                         std::int32_t pd, const AxisPlaceholders& axis) {
-  MonitorPrefix prefix;
-  writeEdgeExpression(stream, prefix.of(monitor), sn, sd, pn, pd, axis);
-}
 
 void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis) {
@@ -135,7 +117,7 @@ const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& 
     slot = *before;
   } else {
     Measure value = start;
-    if (sum) value = {addFractions(start.share, extent.share), addFractions(start.pixels, extent.pixels)};
+    if (sum) value = addMeasures(start, extent);
     slot.text.clear();
     writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den, value.pixels.num,
                         value.pixels.den, axis);
@@ -151,12 +133,15 @@ const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& 
 }  // namespace
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
-  static constexpr auto header = fileForm<fileFormSize(headerBeforeCount)>(headerBeforeCount);
-  static constexpr auto afterCount = fileForm<fileFormSize("\n\n")>("\n\n");
-  out.write(std::string_view(header.data(), header.size()));
-  char* end = putNumber(out.reserve(24), placements.size());
+  constexpr std::string_view lineEnd = TextOutput::lineEnd;
+  for (std::string_view piece : {std::string_view("["), groupsSection, std::string_view("]"), lineEnd, lineEnd,
+                                 std::string_view("  "), numberOfGroupsKey, std::string_view(" = ")}) {
+    out.write(piece);
+  }
+  char* end = putNumber(out.reserve(widestCount), placements.size());
   out.commit(end);
-  out.write(std::string_view(afterCount.data(), afterCount.size()));
+  out.write(lineEnd);
+  out.write(lineEnd);
   std::size_t group = 0;
   EdgeSlot slots[4];  // top, right, bottom, left: the order of the keys
   MonitorPrefix prefix;

@@ -19,6 +19,15 @@ struct PaddedText {
   std::size_t size;
 };
 
+// The pieces one after the other in a padded block.
+constexpr PaddedText paddedText(std::string_view first, std::string_view second) {
+  PaddedText padded{};
+  for (std::string_view piece : {first, second}) {
+    for (char c : piece) padded.text[padded.size++] = c;
+  }
+  return padded;
+}
+
 // The placeholder endings of one axis, each after "[Monitor%d".
 struct AxisPlaceholders {
   PaddedText start;
@@ -26,8 +35,14 @@ struct AxisPlaceholders {
   PaddedText end;  // stands for start + extent
 };
 
-inline constexpr AxisPlaceholders verticalPlaceholders{{"Top]", 4}, {"Height]", 7}, {"Bottom]", 7}};
-inline constexpr AxisPlaceholders horizontalPlaceholders{{"Left]", 5}, {"Width]", 6}, {"Right]", 6}};
+constexpr PaddedText placeholderEnding(Placeholder placeholder) {
+  return paddedText(placeholderNames[static_cast<std::size_t>(placeholder)], "]");
+}
+
+inline constexpr AxisPlaceholders verticalPlaceholders{
+    placeholderEnding(Placeholder::Top), placeholderEnding(Placeholder::Height), placeholderEnding(Placeholder::Bottom)};
+inline constexpr AxisPlaceholders horizontalPlaceholders{
+    placeholderEnding(Placeholder::Left), placeholderEnding(Placeholder::Width), placeholderEnding(Placeholder::Right)};
 
 // "[Monitor%d" for one monitor number. Consecutive groups nearly always share
 // their monitor, so the number is formatted anew only when it changes.
@@ -36,7 +51,7 @@ class MonitorPrefix {
   const PaddedText& of(std::int32_t monitor);
 
  private:
-  PaddedText text_{"[Monitor0", 9};
+  PaddedText text_ = paddedText(placeholderOpening, "0");
   std::int32_t monitor_ = 0;
 };
 
@@ -69,10 +84,8 @@ class EdgeText {
   std::size_t size_ = 0;
 };
 
-// Writes one edge expression for the share sn/sd and pixel term pn/pd, then "\n".
-void writeEdgeExpression(EdgeText& stream, std::int32_t monitor, std::int32_t sn, std::int32_t sd, std::int32_t pn,
-                         std::int32_t pd, const AxisPlaceholders& axis);
-// The same with the monitor's prefix already formatted.
+// Writes one edge expression for the share sn/sd and pixel term pn/pd, then
+// "\n", with the placeholders of the axis after the monitor's prefix.
 void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn, std::int32_t sd, std::int32_t pn,
                          std::int32_t pd, const AxisPlaceholders& axis);
 

@@ -1,11 +1,12 @@
 // tessary-preview: draws a layout description or a grid file as a picture of
-// its windows on monitors of a chosen size, and with --check finds and
-// explains every mistake in it before it is loaded.
+// its windows on monitors of a chosen size, and with --check points out the
+// mistakes it finds in it before it is loaded.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,11 +14,13 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "checks/layout_inspection.h"
+#include "checks/close_word.h"
+#include "checks/inspect_layout.h"
 #include "output/file_replacement.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
@@ -35,14 +38,15 @@ constexpr const char* usage =
     "     tessary-preview --check [OPTION]... INPUT...\n";
 
 constexpr const char* help =
-    "Draws the windows of a layout description or a grid file as a picture: SVG,\n"
-    "or PNG for an OUTPUT that ends in .png. With --check, finds the mistakes in\n"
-    "each INPUT and draws nothing.\n"
+    "Draws the windows of a layout description or a grid file as a picture: SVG\n"
+    "for an OUTPUT that ends in .svg, PNG for one that ends in .png. With --check,\n"
+    "finds the mistakes in each INPUT and draws nothing.\n"
     "\n"
     "  --check                 check each INPUT; diagnostics only, no picture\n"
     "  --werror                count warnings as errors\n"
     "  --monitor N=WxH[+X+Y]   give monitor N a size and an origin; others are\n"
     "                          1920x1080, left to right in ascending number\n"
+    "  --format svg|png        the picture's format, whatever OUTPUT's name\n"
     "  --scale F               scale a PNG picture by F (default 1)\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
@@ -53,8 +57,14 @@ constexpr const char* help =
 
 void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
 
+constexpr std::string_view optionNames[] = {"--check", "--werror", "--monitor", "--format",
+                                           "--scale",  "--help",   "--version"};
+
+enum class PictureFormat { FromName, Svg, Png };
+
 struct Options {
   bool check = false;
+  PictureFormat format = PictureFormat::FromName;
   bool werror = false;
   double scale = 1;
   std::map<std::int32_t, MonitorGeometry> monitors;
@@ -82,19 +92,28 @@ Request parseOptions(int argc, char** argv, Options& options) {
     } else if (argument == "--werror") {
       options.werror = true;
     } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" || argument == "--scale" ||
-               argument.substr(0, 8) == "--scale=") {
+               argument.substr(0, 8) == "--scale=" || argument == "--format" || argument.substr(0, 9) == "--format=") {
       const bool monitor = argument.substr(0, 9) == "--monitor";
-      const std::string_view name = monitor ? "--monitor" : "--scale";
+      const bool format = argument.substr(0, 8) == "--format";
+      const std::string_view name = monitor ? "--monitor" : format ? "--format" : "--scale";
       std::string_view value;
       if (argument.size() > name.size()) {
         value = argument.substr(name.size() + 1);
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        report(std::string(name) + (monitor ? " needs N=WIDTHxHEIGHT[+X+Y]" : " needs a factor"));
+        report(std::string(name) + (monitor  ? " needs N=WIDTHxHEIGHT[+X+Y]"
+                                    : format ? " needs svg or png"
+                                             : " needs a factor"));
         return Request::Wrong;
       }
-      if (monitor) {
+      if (format) {
+        if (value != "svg" && value != "png") {
+          report("--format takes svg or png, not '" + std::string(value) + "'");
+          return Request::Wrong;
+        }
+        options.format = value == "svg" ? PictureFormat::Svg : PictureFormat::Png;
+      } else if (monitor) {
         std::int32_t number = 0;
         MonitorGeometry geometry;
         std::string error;
@@ -112,7 +131,12 @@ Request parseOptions(int argc, char** argv, Options& options) {
         }
       }
     } else {
-      report("unknown option " + std::string(argument));
+      const std::string_view given = argument.substr(0, argument.find('='));
+      if (std::optional<std::string_view> meant = closeWord(given, optionNames)) {
+        report("unknown option " + std::string(argument) + "; did you mean " + std::string(*meant) + "?");
+      } else {
+        report("unknown option " + std::string(argument));
+      }
       std::fputs(usage, stderr);
       return Request::Wrong;
     }
@@ -152,13 +176,24 @@ int readInput(const std::string& path, std::string& bytes) {
   return error;
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+// The format a picture's name asks for: .svg or .png in any case, SVG for a
+// name without an extension (a device, "-"); nothing for any other extension,
+// which would get a picture it does not name.
+std::optional<PictureFormat> formatOfName(std::string_view output) {
+  std::string_view name = output.substr(output.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return PictureFormat::Svg;
+  std::string extension;
+  for (char c : name.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "svg") return PictureFormat::Svg;
+  if (extension == "png") return PictureFormat::Png;
+  return std::nullopt;
 }
 
 // Writes the picture of layout to output, replacing a file there only once it
 // is complete; false with the reason in error when it cannot.
-bool writePicture(const LayoutInspection& layout, const std::string& output, double scale, std::string& error) {
+bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format, double scale,
+                  std::string& error) {
   FileReplacement replacement;
   FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
   if (failure) {
@@ -166,10 +201,10 @@ bool writePicture(const LayoutInspection& layout, const std::string& output, dou
     return false;
   }
   auto writeAll = [&](std::string_view bytes) { replacement.write(bytes); };
-  if (endsWith(output, ".png")) {
+  if (format == PictureFormat::Png) {
     std::string svg;
     writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
-    const DesktopArea desktop = desktopArea(layout.monitors());
+    const DesktopArea desktop = pictureArea(layout);
     std::string png;
     if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return false;
     writeAll(png);
@@ -186,22 +221,33 @@ int handle(const std::string& input, const Options& options) {
   const std::string name = displayName(input);
   const std::string* output = options.check ? nullptr : &options.paths[1];
   if (output != nullptr && input != "-" && *output != "-" && sameFile(input, *output)) {
-    report(shownName(*output) + " is the input; the picture needs a name of its own");
+    report(shownText(*output) + " is the input; the picture needs a name of its own");
     return 1;
+  }
+  PictureFormat format = options.format;
+  if (output != nullptr && format == PictureFormat::FromName) {
+    std::optional<PictureFormat> named = formatOfName(*output);
+    if (!named) {
+      report("cannot tell the picture's format from the name " + *output +
+             ": name it .svg or .png, or give --format svg or --format png");
+      return 2;
+    }
+    format = *named;
   }
   std::string bytes;
   if (int failure = readInput(input, bytes)) {
-    report("cannot read " + shownName(name) + ": " + (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
+    report("cannot read " + shownText(name) + ": " + (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
     return 1;
   }
   std::unique_ptr<LayoutInspection> layout = inspectLayout(bytes, options.monitors);
-  const DiagnosticList& diagnostics = layout->diagnostics();
+  DiagnosticList diagnostics = layout->diagnostics();
+  if (options.werror) diagnostics.countWarningsAsErrors();
   std::fputs(formatDiagnostics(diagnostics, name, layout->text()).c_str(), stderr);
-  if (diagnostics.errors() > 0 || (options.werror && diagnostics.warnings() > 0)) return 1;
+  if (diagnostics.errors() > 0) return 1;
   if (output == nullptr) return 0;
   std::string error;
-  if (!writePicture(*layout, *output, options.scale, error)) {
-    report("cannot write " + shownName(*output) + ": " + error);
+  if (!writePicture(*layout, *output, format, options.scale, error)) {
+    report("cannot write " + shownText(*output) + ": " + error);
     return 1;
   }
   return 0;

@@ -1,8 +1,11 @@
 #include "preview/svg_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "checks/figure_text.h"
 
 namespace {
 
@@ -65,11 +68,80 @@ class FileParts : public SvgPictureParts {
   std::string text_;
 };
 
+void rectAttributes(Element& out, double x, double y, double width, double height) {
+  out << " x=\"" << x << "\" y=\"" << y << "\" width=\"" << width << "\" height=\"" << height << "\"";
+}
+
+constexpr const char* warningColour = "#d62728";
+
+// A window without room, where it stands: between its edges, as wide as a
+// line where it has no extent.
+void emptyWindowMark(Element& out, SvgPictureParts& parts, const WindowView& w, std::int64_t line,
+                     const std::string& title) {
+  const double left = std::min(w.grid.left.toDouble(), w.grid.right.toDouble());
+  const double top = std::min(w.grid.top.toDouble(), w.grid.bottom.toDouble());
+  double width = std::abs(w.grid.width.toDouble());
+  double height = std::abs(w.grid.height.toDouble());
+  const double thin = static_cast<double>(line * 2);
+  const double x = width < thin ? left - (thin - width) / 2 : left;
+  const double y = height < thin ? top - (thin - height) / 2 : top;
+  width = std::max(width, thin);
+  height = std::max(height, thin);
+  out << "<rect class=\"empty-window\" data-group=\"" << title.substr(0, title.find(':')) << "\"";
+  rectAttributes(out, x, y, width, height);
+  out << " fill=\"" << warningColour << "\" fill-opacity=\"0.5\" stroke=\"" << warningColour
+      << "\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 2 << " " << line * 2 << "\"><title>"
+      << title << "</title></rect>";
+  out.handTo(parts);
+}
+
+// The parts of a window beyond the edges of its monitor, one band for each edge it passes.
+void beyondMarks(Element& out, SvgPictureParts& parts, const WindowView& w, const MonitorGeometry& m,
+                 const std::string& group) {
+  const double left = w.grid.left.toDouble(), right = w.grid.right.toDouble();
+  const double top = w.grid.top.toDouble(), bottom = w.grid.bottom.toDouble();
+  const double monitorLeft = static_cast<double>(*m.x), monitorRight = static_cast<double>(*m.x + m.width);
+  const double monitorTop = static_cast<double>(*m.y), monitorBottom = static_cast<double>(*m.y + m.height);
+  auto band = [&](double x, double y, double width, double height) {
+    out << "<rect class=\"beyond\" data-group=\"" << group << "\"";
+    rectAttributes(out, x, y, width, height);
+    out << " fill=\"" << warningColour << "\" fill-opacity=\"0.6\"/>";
+    out.handTo(parts);
+  };
+  if (w.grid.left.compare(*m.x) < 0) band(left, top, std::min(monitorLeft, right) - left, bottom - top);
+  if (w.grid.right.compare(*m.x + m.width) > 0) {
+    const double from = std::max(monitorRight, left);
+    band(from, top, right - from, bottom - top);
+  }
+  if (w.grid.top.compare(*m.y) < 0) band(left, top, right - left, std::min(monitorTop, bottom) - top);
+  if (w.grid.bottom.compare(*m.y + m.height) > 0) {
+    const double from = std::max(monitorBottom, top);
+    band(left, from, right - left, bottom - from);
+  }
+}
+
 }  // namespace
+
+DesktopArea pictureArea(const LayoutInspection& layout) {
+  const DesktopArea desktop = desktopArea(layout.monitors());
+  if (!layout.windowBounds()) return desktop;
+  // Windows reaching past the monitors widen the picture to show them, by no
+  // more than the desktop's own size on each side.
+  const WindowBounds& w = *layout.windowBounds();
+  const auto limit = [](double v, std::int64_t low, std::int64_t high) {
+    return v < static_cast<double>(low) ? low : v > static_cast<double>(high) ? high : static_cast<std::int64_t>(v);
+  };
+  const std::int64_t right = desktop.left + desktop.width, bottom = desktop.top + desktop.height;
+  const std::int64_t left = limit(std::floor(w.left), desktop.left - desktop.width, desktop.left);
+  const std::int64_t top = limit(std::floor(w.top), desktop.top - desktop.height, desktop.top);
+  const std::int64_t farRight = limit(std::ceil(w.right), right, right + desktop.width);
+  const std::int64_t farBottom = limit(std::ceil(w.bottom), bottom, bottom + desktop.height);
+  return {left, top, farRight - left, farBottom - top};
+}
 
 void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
   const auto& monitors = layout.monitors();
-  const DesktopArea desktop = desktopArea(monitors);
+  const DesktopArea desktop = pictureArea(layout);
   std::int64_t smallest = monitors.empty() ? 1080 : INT64_MAX;
   for (const auto& [number, m] : monitors) smallest = std::min({smallest, m.width, m.height});
   const std::int64_t font = std::max<std::int64_t>(12, smallest / 18);
@@ -92,9 +164,11 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
   }
   layout.forEachWindow([&](const WindowView& w) {
     const std::string group = std::to_string(w.group);
-    const std::string width = pixelText(w.grid.width.toDouble());
-    const std::string height = pixelText(w.grid.height.toDouble());
+    // Exact enough that a size a hair off a whole number does not read as one.
+    const std::string width = figureText(w.grid.width);
+    const std::string height = figureText(w.grid.height);
     const std::string size = width + "x" + height;
+    if (!w.hasRoom()) return emptyWindowMark(out, parts, w, line, group + ": " + size);
     const unsigned long long magnitude =
         w.group < 0 ? 0ULL - static_cast<unsigned long long>(w.group) : static_cast<unsigned long long>(w.group);
     out << "<rect class=\"window\" data-group=\"" << group << "\"";
@@ -102,6 +176,7 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
     out << " fill=\"" << palette[magnitude % 8] << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\""
         << line << "\"><title>" << group << ": " << size << "</title></rect>";
     out.handTo(parts);
+    if (auto m = monitors.find(w.monitor); m != monitors.end()) beyondMarks(out, parts, w, m->second, group);
     if (w.triggerDiffers) {
       out << "<rect class=\"trigger\" data-group=\"" << group << "\"";
       rectAttributes(out, w.trigger);

@@ -4,66 +4,61 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reader/utf8_text.h"
+
 namespace {
 
-bool shownPlainly(unsigned char c) { return (c >= 0x20 && c < 0x7f) || c == '\t'; }
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void appendShown(std::string& out, unsigned char c) {
-  if (shownPlainly(c)) {
-    out += static_cast<char>(c);
-    return;
+// Appends how the character at the start of bytes is shown: as itself when it
+// is well-formed UTF-8 that a terminal shows plainly, else its first byte as
+// \xNN. Returns how many bytes it took, and in columns how many places it fills.
+std::size_t appendShown(std::string& out, std::string_view bytes, std::size_t& columns) {
+  const std::size_t length = utf8SequenceLength(bytes);
+  if (length > 0 && showsPlainly(bytes, length)) {
+    out += bytes.substr(0, length);
+    columns = 1;
+    return length;
   }
   char escaped[8];
-  std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[0]));
   out += escaped;
+  columns = 4;
+  return 1;
 }
 
 }  // namespace
 
-SourcePosition locateOffset(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  SourcePosition at;
-  const char* begin = text.data();
-  while (const void* newline = std::memchr(begin + at.lineStart, '\n', offset - at.lineStart)) {
-    ++at.line;
-    at.lineStart = static_cast<std::size_t>(static_cast<const char*>(newline) - begin) + 1;
+SourcePosition SourceLocator::locate(std::size_t offset) {
+  offset = std::min(offset, text_.size());
+  if (offset < walked_) *this = SourceLocator(text_);
+  for (; walked_ < offset; walked_ = at_.lineStart) {
+    const void* newline = std::memchr(text_.data() + walked_, '\n', offset - walked_);
+    if (newline == nullptr) break;
+    ++at_.line;
+    at_.lineStart = static_cast<std::size_t>(static_cast<const char*>(newline) - text_.data()) + 1;
+    lineEndFound_ = false;
   }
-  at.column = offset - at.lineStart + 1;
-  std::size_t newline = text.find('\n', at.lineStart);
-  at.lineEnd = newline == std::string_view::npos ? text.size() : newline;
-  return at;
+  walked_ = offset;
+  at_.column = offset - at_.lineStart + 1;
+  if (!lineEndFound_) {
+    std::size_t newline = text_.find('\n', at_.lineStart);
+    at_.lineEnd = newline == std::string_view::npos ? text_.size() : newline;
+    lineEndFound_ = true;
+  }
+  return at_;
 }
 
 std::string shownText(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) appendShown(out, c);
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < bytes.size();) i += appendShown(out, bytes.substr(i), columns);
   return out;
 }
 
-std::string shownName(std::string_view name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    // The length of the UTF-8 character that starts here, and its smallest code point.
-    const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    char32_t code = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;
-    bool whole = length > 1 && i + length <= name.size() && lead < 0xF5;
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(name[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    const char32_t smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
-    // Kept: a whole character, not overlong, no surrogate, beyond the C1 controls.
-    if (whole && code >= smallest && code >= 0xA0 && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF) {
-      out.append(name.substr(i, length));
-      i += length;
-    } else {
-      appendShown(out, lead);
-      ++i;
-    }
-  }
-  return out;
+std::string shortShownText(std::string_view bytes) {
+  constexpr std::size_t longest = 40;
+  return shownText(bytes.substr(0, longest)) + (bytes.size() > longest ? "..." : "");
 }
 
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width) {
@@ -80,18 +75,27 @@ std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::
     firstByte = caretByte > width / 2 ? caretByte - width / 2 : 0;
     lastByte = std::min(line.size(), firstByte + width);
     firstByte = lastByte - std::min(lastByte, width);
+    // A cut goes between characters, not through one.
+    while (firstByte > 0 && isContinuation(line[firstByte])) --firstByte;
+    while (lastByte < line.size() && lastByte > caretByte + 1 && isContinuation(line[lastByte])) --lastByte;
   }
   if (firstByte > 0) {
     shown += "...";
     under += "   ";
   }
-  for (std::size_t i = firstByte; i < lastByte; ++i) {
-    if (i == caretByte) caretColumn = under.size();
-    std::size_t before = shown.size();
-    appendShown(shown, static_cast<unsigned char>(line[i]));
-    under.append(shown.size() - before, line[i] == '\t' ? '\t' : ' ');
+  bool caretPlaced = false;
+  for (std::size_t i = firstByte; i < lastByte;) {
+    std::size_t columns = 0;
+    const std::size_t taken = appendShown(shown, line.substr(i, lastByte - i), columns);
+    // The caret stands under the character its byte belongs to.
+    if (!caretPlaced && caretByte < i + taken) {
+      caretColumn = under.size();
+      caretPlaced = true;
+    }
+    under.append(columns, line[i] == '\t' ? '\t' : ' ');
+    i += taken;
   }
-  if (caretByte >= lastByte) caretColumn = under.size();
+  if (!caretPlaced) caretColumn = under.size();
   if (lastByte < line.size()) shown += "...";
   return shown + "\n" + under.substr(0, caretColumn) + "^\n";
 }

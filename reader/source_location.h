@@ -16,19 +16,32 @@ struct SourcePosition {
 // Excerpts longer than this many columns are cut around the caret.
 inline constexpr std::size_t excerptWidth = 100;
 
-// The position of the byte at offset in text; an offset at the end stands
-// just past the last byte.
-SourcePosition locateOffset(std::string_view text, std::size_t offset);
+// Finds where bytes of one text stand, their offsets taken in ascending order
+// in one walk through the text; an offset before the one found last starts
+// the walk again. An offset at the end stands just past the last byte.
+class SourceLocator {
+ public:
+  explicit SourceLocator(std::string_view text) : text_(text) {}
+  SourcePosition locate(std::size_t offset);
 
-// Bytes that a terminal would not show plainly written as \xNN; a tab stays.
+ private:
+  std::string_view text_;
+  SourcePosition at_;
+  std::size_t walked_ = 0;      // how far the text has been searched for line ends
+  bool lineEndFound_ = false;   // at_.lineEnd is that of at_'s line
+};
+
+// The bytes as typed where they are well-formed UTF-8 a terminal shows
+// plainly (a tab stays); each other byte, of a control character, of an
+// invisible or direction-turning one, or of no well-formed sequence, as \xNN.
 std::string shownText(std::string_view bytes);
 
-// A file name as messages show it: as shownText does, except that a whole
-// UTF-8 character other than a control stays, so a name in any script reads
-// as it was typed.
-std::string shownName(std::string_view name);
+// A piece of the input as a message quotes it: the first 40 bytes as
+// shownText writes them, and "..." when there were more.
+std::string shortShownText(std::string_view bytes);
 
-// The line of the position and, below it, a caret under its column, as
+// The line of the position and, below it, a caret under its column (one
+// place for each character, four for each escaped byte), as
 // shownText writes them and cut to about width columns around the caret
 // ("..." marks a cut). Two lines, each ending in a newline.
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width = excerptWidth);

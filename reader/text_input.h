@@ -4,9 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Where raw input bytes come from: a file descriptor, or memory in tests.
+// Where raw input bytes come from: a file descriptor, or memory.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -28,22 +27,16 @@ class DescriptorSource : public ByteSource {
   bool owned_;
 };
 
-// Delivers bytes held in memory, which must outlive it, in reads of the given
-// sizes, taken in turn and repeated; with no sizes, as much as each read asks.
-// With failAtEnd the source reports a read failure where it would report the end.
+// Delivers bytes held in memory, which must outlive it, as much as each read asks.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view bytes, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false)
-      : bytes_(bytes), readSizes_(std::move(readSizes)), failAtEnd_(failAtEnd) {}
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long read(unsigned char* dest, std::size_t size) override;
   bool isTerminal() const override { return false; }
 
  private:
   std::string_view bytes_;
-  std::vector<std::size_t> readSizes_;
-  bool failAtEnd_;
   std::size_t offset_ = 0;
-  std::size_t nextSize_ = 0;
 };
 
 // A stream read in text mode: each CR LF arrives as LF, and a byte 26 ends the

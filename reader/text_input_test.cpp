@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/planned_source.h"
+
 namespace {
 
 std::string readAll(TextInput& input, std::size_t blockSize) {
@@ -31,7 +33,7 @@ TEST(TextInput, ReadsCrLfAsLfAndStopsAtByte26) {
   };
   for (const TextCase& c : cases) {
     for (std::size_t cut : {1u, 2u, 5u, 100u}) {
-      TextInput input(std::make_unique<MemorySource>(c.raw, std::vector<std::size_t>{cut}));
+      TextInput input(std::make_unique<PlannedSource>(c.raw, std::vector<std::size_t>{cut}));
       EXPECT_EQ(readAll(input, 3), c.text) << "reads of " << cut;
     }
   }
@@ -47,7 +49,7 @@ TEST(TextInput, Byte26EndsTheInputForGood) {
 }
 
 TEST(TextInput, AFailedReadSetsTheErrorIndicator) {
-  TextInput input(std::make_unique<MemorySource>("ab", std::vector<std::size_t>{}, true));
+  TextInput input(std::make_unique<PlannedSource>("ab", std::vector<std::size_t>{}, true));
   EXPECT_EQ(readAll(input, 8), "ab");
   EXPECT_TRUE(input.failed());
 }

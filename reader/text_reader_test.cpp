@@ -7,6 +7,8 @@
 
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
+#include "tests/support/planned_source.h"
+#include "tests/support/scan_helpers.h"
 
 namespace {
 
@@ -43,33 +45,36 @@ TEST(TextReader, TokensPointIntoTheTextAsTextModeDeliversIt) {
 TEST(TextReader, OffsetsStayRightAcrossReadsAndBufferGrowth) {
   const std::string comment = "#" + std::string(40000, 'c') + "\n";
   const std::string bytes = comment + "WINDOW\r\n" + comment + "HSTACK";
-  TextReader reader(bytes, {{1000}});
+  TextReader reader(std::make_unique<PlannedSource>(bytes, std::vector<std::size_t>{1000}));
   std::vector<ReadToken> tokens = readAll(reader);
   ASSERT_EQ(tokens.size(), 3u);
   EXPECT_EQ(tokens[0].offset, static_cast<std::int64_t>(comment.size()));
   EXPECT_EQ(tokens[1].offset, static_cast<std::int64_t>(2 * comment.size() + 7));
-  EXPECT_EQ(reader.bufferCapacity(), 65536);
+  // The same bytes read the same way make the scanner's buffer grow.
+  EXPECT_EQ(scanAll(bytes, {1000}).finalCapacity, 65536);
 }
 
 TEST(TextReader, ParseShowsEveryTokenTheParserAsksForAndNoMore) {
   const std::string bytes = "MONITOR 1 HSTACK ( WINDOW , WINDOW )";
   TextReader reader(bytes);
   std::vector<std::int32_t> seen;
-  EXPECT_EQ(reader.parse([&](const ReadToken& t) { seen.push_back(t.code); }), ParseSyntaxError);
+  ReadDescription read = reader.parse([&](const ReadToken& t) { seen.push_back(t.code); });
+  EXPECT_EQ(read.result, ParseSyntaxError);
   EXPECT_EQ(seen, (std::vector<std::int32_t>{MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, ','}));
-  EXPECT_EQ(reader.lastToken().offset, 26);
-  EXPECT_EQ(descriptionRoot, nullptr);
+  EXPECT_EQ(read.stop.code, ',');
+  EXPECT_EQ(read.stop.offset, 26);
+  EXPECT_EQ(read.tree.first(), nullptr);
 }
 
 TEST(TextReader, AFailedReadEndsTheInputWithTheScannersMessageAndNoExit) {
   const std::string bytes = "MONITOR 1 HSTACK ( WINDOW )";
-  TextReader reader(bytes, {{}, true});
+  TextReader reader(std::make_unique<PlannedSource>(bytes, std::vector<std::size_t>{}, true));
   // The parser takes the failure for the end of input: only the reader knows better.
-  reader.parse();
-  EXPECT_STREQ(reader.failure(), "input in flex scanner failed");
-  EXPECT_TRUE(reader.lastToken().atEnd);
+  ReadDescription read = reader.parse();
+  EXPECT_EQ(read.result, ParseAccepted);
+  EXPECT_STREQ(read.failure, "input in flex scanner failed");
+  EXPECT_TRUE(read.stop.atEnd);
   EXPECT_EQ(reader.nextToken(), 0);
-  releaseDescription();
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ struct MonitorOptionRecord {
 };
 
 DiagnosticRecord diagnosticRecord(const Diagnostic& d) {
-  DiagnosticRecord record{d.severity, d.hasPosition, d.line, d.column, d.offset, d.message, val::array()};
+  DiagnosticRecord record{d.severity, d.hasPosition, d.position.line, d.position.column, d.offset, d.message,
+                          val::array()};
   for (const Diagnostic& note : d.notes) record.notes.call<void>("push", diagnosticRecord(note));
   return record;
 }

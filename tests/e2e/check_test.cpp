@@ -35,7 +35,7 @@ TEST_F(Check, ExitsWithOneWhenAnyInputHasAnErrorAndChecksEveryInput) {
             "MONITOR 1 HSTACK ( )\n"
             "                   ^\n"
             "odd.stack:1:20: warning: window 1 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and "
-            "is not drawn\n");
+            "the picture marks where it stands\n");
   EXPECT_EQ(check({"odd.stack"}).status, 0);
   EXPECT_EQ(check({"--werror", "odd.stack"}).status, 1);
 }
@@ -53,7 +53,8 @@ TEST_F(Check, AnInputThatCannotBeReadIsSaidPlainlyAndStandardInputOnlyOnRequest)
   ProgramRun typed = check({"-"}, path("typed.stack"));
   EXPECT_EQ(typed.status, 1);
   EXPECT_EQ(typed.err.substr(0, typed.err.find('\n')),
-            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'");
+            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "number");
 }
 
 TEST_F(Check, ControlBytesInANameAreShownEscapedAsInTheText) {
@@ -87,10 +88,12 @@ TEST_F(Check, TheGeometryChecksUseTheGivenMonitors) {
   writeFileBytes(path("wide.stack"), "MONITOR 2 HSTACK ( WINDOW 2400! WINDOW )\n");
   EXPECT_EQ(check({"--monitor", "2=2560x1440", "wide.stack"}).err, "");
   EXPECT_EQ(check({"wide.stack"}).err,
+            "wide.stack:1:11: warning: the fixed sizes in this stack need 2400 pixels of width, 480 more than the "
+            "1920 it has on monitor 2 (1920x1080)\n"
             "wide.stack:1:20: warning: window 1 reaches past the right edge of monitor 2 (1920x1080): it is "
             "2400x1080 at (0, 0)\n"
             "wide.stack:1:33: warning: window 2 has a negative width on monitor 2 (1920x1080): it is -480x1080 at "
-            "(2400, 0), and is not drawn\n");
+            "(2400, 0), and the picture marks where it stands\n");
 }
 
 }  // namespace

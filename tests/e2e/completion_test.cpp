@@ -1,4 +1,6 @@
-// The bash completions offer what each word of a command line may be.
+// The bash completions, typed as a person types them: an interactive bash on
+// a pseudo-terminal with bash-completion loaded, TAB pressed where \t stands.
+// Each program is a stand-in that prints the words it was given.
 
 #include <gtest/gtest.h>
 
@@ -9,54 +11,113 @@
 #include <vector>
 
 #include "tests/program_run.h"
+#include "tests/terminal_session.h"
 
 namespace {
+
+constexpr const char* bashCompletion = "/usr/share/bash-completion/bash_completion";
+constexpr const char* prompt = "ready> ";
+
+using Words = std::vector<std::string>;
 
 class Completion : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(fileExists(bashCompletion)) << "the completion tests need bash-completion (scripts/setup)";
     for (const char* name : {"layout.stack", "other.stack", "notes.txt", "old.grid"}) writeFileBytes(path(name), "");
     std::filesystem::create_directory(path("more"));
+    const std::string completions = COMPLETION_DIR;
+    writeFileBytes(path(".bashrc"), std::string("source ") + bashCompletion + "\n" +
+                                        "source '" + completions + "/tessary'\n" +
+                                        "source '" + completions + "/tessary-preview'\n" +
+                                        "tessary() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
+                                        "tessary-preview() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
+                                        "bind 'set show-all-if-ambiguous on'\n"
+                                        "PS1='" + prompt + "'\n");
+    shell = std::make_unique<TerminalSession>(
+        "/bin/bash", std::vector<std::string>{"--noprofile", "--rcfile", path(".bashrc"), "-i"}, path(""),
+        std::vector<std::string>{"HOME=" + path(""), "TERM=dumb", "PATH=/usr/bin:/bin"});
+    ASSERT_TRUE(shell->waitFor(prompt)) << shell->shown();
+  }
+  void TearDown() override {
+    if (shell) {
+      shell->type("exit\n");
+      shell->finish();
+    }
   }
   std::string path(const std::string& name) const { return folder.path(name); }
 
-  // The candidates bash would offer for the last of words, sorted.
-  std::vector<std::string> candidates(const std::string& program, const std::vector<std::string>& words) {
-    std::string script = "source '" + std::string(COMPLETION_DIR) + "/" + program + "'\nCOMP_WORDS=(" + program;
-    for (const std::string& w : words) script += " '" + w + "'";
-    script += ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n" +
-              "function=$(complete -p " + program + " | sed 's/.*-F \\([^ ]*\\).*/\\1/')\n" +
-              "\"$function\"\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
-    ProgramRun run = runProgram("/bin/bash", {"--norc", "-c", script}, "/dev/null", path(""));
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> offered;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) offered.push_back(line);
+  // Types keys and Enter; the words the command was run with, as completed.
+  Words ran(const std::string& keys) {
+    shell->type(keys + "\n");
+    EXPECT_TRUE(shell->waitFor("\r\n[")) << shell->shown();
+    const std::size_t start = shell->shown().size();
+    EXPECT_TRUE(shell->waitFor(prompt)) << shell->shown();
+    std::string printed = shell->shown().substr(0, shell->shown().rfind(prompt));
+    printed = printed.substr(printed.rfind("\r\n[", start) + 3);
+    printed = printed.substr(0, printed.find("]\r\n"));
+    Words words;
+    for (std::size_t at = 0;; at += 2) {
+      const std::size_t end = printed.find("][", at);
+      words.push_back(printed.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end;
     }
-    std::sort(offered.begin(), offered.end());
-    return offered;
+    return words;
   }
+
+  // Types keys ending in TAB; what bash lists, sorted, when there is more than
+  // one candidate. With redrawn, bash must then show the line so. The line is
+  // then abandoned.
+  Words listed(const std::string& keys, const std::string& redrawn = "") {
+    shell->type(keys);
+    const std::size_t start = shell->shown().size();
+    EXPECT_TRUE(shell->waitFor(std::string("\r\n") + prompt)) << shell->shown();
+    const std::string& shown = shell->shown();
+    const std::size_t end = shown.rfind(std::string("\r\n") + prompt);
+    const std::size_t first = shown.find("\r\n", start);
+    std::istringstream list(first < end ? shown.substr(first, end - first) : "");
+    Words words;
+    for (std::string word; list >> word;) words.push_back(word);
+    std::sort(words.begin(), words.end());
+    if (!redrawn.empty()) {
+      EXPECT_TRUE(shell->waitFor(redrawn, 2)) << shell->shown();
+    }
+    // Ctrl-U empties the line, and Enter on it gives the next case a fresh prompt.
+    shell->type("\x15\n");
+    EXPECT_TRUE(shell->waitFor(std::string("\r\n") + prompt)) << shell->shown();
+    return words;
+  }
+
   TemporaryFolder folder;
+  std::unique_ptr<TerminalSession> shell;
 };
 
-using Words = std::vector<std::string>;
-
 TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
-  EXPECT_EQ(candidates("tessary", {""}), (Words{"layout.stack", "more", "other.stack"}));
-  EXPECT_EQ(candidates("tessary", {"l"}), (Words{"layout.stack"}));
-  EXPECT_EQ(candidates("tessary", {"layout.stack", "o"}), (Words{"old.grid", "other.stack"}));
-  EXPECT_EQ(candidates("tessary", {"layout.stack", "old.grid", ""}), Words{});
+  EXPECT_EQ(listed("tessary \t"), (Words{"layout.stack", "more/", "other.stack"}));
+  EXPECT_EQ(ran("tessary l\t"), (Words{"layout.stack"}));
+  EXPECT_EQ(listed("tessary layout.stack o\t"), (Words{"old.grid", "other.stack"}));
+  EXPECT_EQ(ran("tessary layout.stack ol\t"), (Words{"layout.stack", "old.grid"}));
 }
 
-TEST_F(Completion, TessaryPreviewOffersItsOptionsMonitorSizesAndFiles) {
-  EXPECT_EQ(candidates("tessary-preview", {"--"}),
-            (Words{"--check", "--help", "--monitor", "--scale", "--version", "--werror"}));
-  EXPECT_EQ(candidates("tessary-preview", {"--mon"}), (Words{"--monitor"}));
-  EXPECT_EQ(candidates("tessary-preview", {"--monitor", "2="}),
-            (Words{"2=1080x1920", "2=1920x1080", "2=2560x1440", "2=3440x1440", "2=3840x2160"}));
-  EXPECT_EQ(candidates("tessary-preview", {"--check", "n"}), (Words{"notes.txt"}));
-  EXPECT_EQ(candidates("tessary-preview", {"--scale", ""}), Words{});
+TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
+  EXPECT_EQ(listed("tessary-preview --\t"),
+            (Words{"--check", "--format", "--help", "--monitor", "--scale", "--version", "--werror"}));
+  EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
+  EXPECT_EQ(ran("tessary-preview --format p\tlayout.stack out.png"),
+            (Words{"--format", "png", "layout.stack", "out.png"}));
+}
+
+// bash splits a word at "=", so what is offered after one is the rest of the size.
+TEST_F(Completion, MonitorSizesCompleteAcrossTheEqualsSign) {
+  // What all have in common is inserted as it stands, "=" unescaped.
+  EXPECT_EQ(listed("tessary-preview --monitor \t", "tessary-preview --monitor 1="),
+            (Words{"1=1080x1920", "1=1920x1080", "1=2560x1440", "1=3440x1440", "1=3840x2160"}));
+  EXPECT_EQ(listed("tessary-preview --monitor 2=\t"),
+            (Words{"1080x1920", "1920x1080", "2560x1440", "3440x1440", "3840x2160"}));
+  EXPECT_EQ(ran("tessary-preview --monitor 2=25\t"), (Words{"--monitor", "2=2560x1440"}));
+  EXPECT_EQ(ran("tessary-preview --mon\t3=34\tx.stack"), (Words{"--monitor", "3=3440x1440", "x.stack"}));
+  EXPECT_EQ(ran("tessary-preview --monitor=2=38\t"), (Words{"--monitor=2=3840x2160"}));
 }
 
 }  // namespace

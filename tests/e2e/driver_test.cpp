@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/program_run.h"
+#include "tests/terminal_session.h"
 
 namespace {
 
@@ -50,12 +51,31 @@ TEST_F(Driver, ReadsStandardInputWhenTheInputCannotBeOpened) {
   ProgramRun run = tessary({"missing.stack", "out.grid"}, path("typed.stack"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(readFileBytes(path("out.grid")), fixtureGrid("weighted-columns"));
 
   ProgramRun empty = tessary({"missing.stack", "empty.grid"});
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "YYE: syntax error\n");
   EXPECT_EQ(readFileBytes(path("empty.grid")), emptyGrid);
+}
+
+// On a terminal a missing input would look like a hang: the converter says
+// what it does before it reads, and what it reads converts as from a file.
+TEST_F(Driver, ReadingTheTerminalForAMissingInputIsSaidFirst) {
+  TerminalSession session(TESSARY_BINARY, {"missing.stack", "out.grid"}, path(""), {});
+  ASSERT_TRUE(session.waitFor(
+      "Tessary: cannot open missing.stack; reading the description from the terminal, end it with Ctrl-D\r\n"))
+      << session.shown();
+  session.type("MONITOR 1 HSTACK ( WINDOW WINDOW 2 )\n\x04");
+  EXPECT_EQ(session.finish(), 0) << session.shown();
+  EXPECT_EQ(readFileBytes(path("out.grid")), fixtureGrid("weighted-columns"));
+
+  writeFileBytes(path("in.stack"), twoColumns);
+  TerminalSession opened(TESSARY_BINARY, {"in.stack", "opened.grid"}, path(""), {});
+  EXPECT_EQ(opened.finish(), 0);
+  EXPECT_EQ(opened.shown(), "");
+  EXPECT_EQ(readFileBytes(path("opened.grid")), fixtureGrid("weighted-columns"));
 }
 
 TEST_F(Driver, ARefusedDescriptionReplacesAnExistingGridWithZeroGroups) {

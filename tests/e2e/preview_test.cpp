@@ -109,12 +109,43 @@ TEST_F(Preview, AGridFileShowsADifferingTriggerAndWarnsOfAnEmptyWindow) {
   ProgramRun run = preview({"hand.grid", "out.svg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and is "
-            "not drawn\n");
+            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and the "
+            "picture marks where it stands\n");
   std::string svg = readFileBytes(path("out.svg"));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
+  // The group of no width is a line's breadth where it stands.
+  EXPECT_EQ(rectsOfClass(svg, "empty-window"), (std::vector<Rect>{{"-5", "0", "10", "1080"}}));
   EXPECT_EQ(rectsOfClass(svg, "trigger"), (std::vector<Rect>{{"0", "0", "100", "100"}}));
   EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+}
+
+// Every group is in the picture: a window past its monitor with the part
+// beyond the edge marked and the picture widened to show it, and one without
+// room marked where it stands.
+TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
+  writeFileBytes(path("in.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\nMONITOR 2 VSTACK ( WINDOW 0 WINDOW )\n");
+  ProgramRun run = preview({"in.stack", "out.svg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string svg = readFileBytes(path("out.svg"));
+  EXPECT_EQ(runProgram(XMLLINT, {"--noout", path("out.svg")}).status, 0);
+  EXPECT_NE(svg.find("viewBox=\"0 0 3840 1080\""), std::string::npos) << svg;
+  EXPECT_EQ(rectsOfClass(svg, "window"),
+            (std::vector<Rect>{{"0", "0", "2000", "1080"}, {"1920", "0", "1920", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "beyond"), (std::vector<Rect>{{"1920", "0", "80", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "empty-window"),
+            (std::vector<Rect>{{"1920", "0", "80", "1080"}, {"1920", "-5", "1920", "10"}}));
+
+  writeFileBytes(path("wide.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\n");
+  ASSERT_EQ(preview({"wide.stack", "wide.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("wide.svg")).find("viewBox=\"0 0 2000 1080\""), std::string::npos);
+  // A size a hair past a whole number is labelled so.
+  writeFileBytes(path("hair.stack"), "MONITOR 1 HSTACK ( WINDOW 1000000000 WINDOW 4294967295 )\n");
+  ASSERT_EQ(preview({"hair.stack", "hair.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("hair.svg")).find("<title>1: 1920.000002x1080</title>"), std::string::npos);
+  // A window far past its monitor widens the picture by no more than the desktop.
+  writeFileBytes(path("far.stack"), "MONITOR 1 HSTACK ( WINDOW 100000! )\n");
+  ASSERT_EQ(preview({"far.stack", "far.svg"}).status, 0);
+  EXPECT_NE(readFileBytes(path("far.svg")).find("viewBox=\"0 0 3840 1080\""), std::string::npos);
 }
 
 TEST_F(Preview, LabelsEachWindowWithItsGroupNumberAndSizeInPixels) {
@@ -133,7 +164,8 @@ TEST_F(Preview, ARefusedDescriptionIsShownWhereItGoesWrongAndDrawsNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'\n"
+            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "number\n"
             "  WINDOW , WINDOW )\n"
             "         ^\n");
   EXPECT_FALSE(fileExists(path("out.svg")));
@@ -163,14 +195,58 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   ProgramRun unknown = preview({"--colour", "in.stack", "out.svg"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "tessary-preview: unknown option --colour\n" + usage);
+  ProgramRun misspelt = preview({"--wreror", "in.stack", "out.svg"});
+  EXPECT_EQ(misspelt.status, 2);
+  EXPECT_EQ(misspelt.err, "tessary-preview: unknown option --wreror; did you mean --werror?\n" + usage);
+  ProgramRun misspeltValue = preview({"--monitr=1=800x600", "in.stack", "out.svg"});
+  EXPECT_EQ(misspeltValue.err, "tessary-preview: unknown option --monitr=1=800x600; did you mean --monitor?\n" + usage);
   EXPECT_FALSE(fileExists(path("out.svg")));
+}
+
+// A picture is written in the format its name says, and only in one it can say.
+TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromFormat) {
+  writeFileBytes(path("in.stack"), sidebarBesideColumns);
+  ProgramRun jpeg = preview({"in.stack", "out.jpg"});
+  EXPECT_EQ(jpeg.status, 2);
+  EXPECT_EQ(jpeg.err,
+            "tessary-preview: cannot tell the picture's format from the name out.jpg: name it .svg or .png, or give "
+            "--format svg or --format png\n");
+  EXPECT_FALSE(fileExists(path("out.jpg")));
+
+  const std::string svg = draw(sidebarBesideColumns);
+  const std::string pngSignature = "\x89PNG\r\n\x1a\n";
+  struct Named {
+    std::vector<std::string> arguments;
+    std::string output;
+    bool png;
+  };
+  const Named cases[] = {
+      {{"in.stack", "capital.PNG"}, "capital.PNG", true},
+      {{"in.stack", "plain"}, "plain", false},
+      {{"--format", "png", "in.stack", "out.jpg"}, "out.jpg", true},
+      {{"--format=svg", "in.stack", "picture.png"}, "picture.png", false},
+  };
+  for (const Named& c : cases) {
+    ProgramRun run = preview(c.arguments);
+    EXPECT_EQ(run.status, 0) << c.output << ": " << run.err;
+    const std::string bytes = readFileBytes(path(c.output));
+    if (c.png) {
+      EXPECT_EQ(bytes.substr(0, pngSignature.size()), pngSignature) << c.output;
+    } else {
+      EXPECT_EQ(bytes, svg) << c.output;
+    }
+  }
+  ProgramRun wrongFormat = preview({"--format", "jpg", "in.stack", "out.jpg"});
+  EXPECT_EQ(wrongFormat.status, 2);
+  EXPECT_EQ(wrongFormat.err, "tessary-preview: --format takes svg or png, not 'jpg'\n");
 }
 
 TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
   ProgramRun help = preview({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Use: tessary-preview [OPTION]... INPUT OUTPUT\n", 0), 0u);
-  for (const char* option : {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--scale F", "--version"}) {
+  for (const char* option :
+       {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--format svg|png", "--scale F", "--version"}) {
     EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   ProgramRun version = preview({"--version"});

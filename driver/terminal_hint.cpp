@@ -1,0 +1,10 @@
+#include "driver/terminal_hint.h"
+
+#include <cstdio>
+
+void hintWhenReadingTheTerminal(const char* path, const TextInput* opened) {
+  if (opened != nullptr || !DescriptorSource(0, false).isTerminal()) return;
+  // The key that ends terminal input is the platform's: CMake names it.
+  std::fprintf(stderr, "Tessary: cannot open %s; reading the description from the terminal, end it with %s\n", path,
+               TESSARY_END_OF_INPUT_KEY);
+}
