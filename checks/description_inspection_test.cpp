@@ -67,4 +67,35 @@ TEST(DescriptionInspection, InspectionsOnThreadsOfTheirOwnDoNotMeet) {
   }
 }
 
+TEST(DescriptionInspection, WordsASyntaxErrorFromWhatTheGrammarExpectedThere) {
+  const struct {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"HSTACK", "syntax error at 'HSTACK': a description starts with MONITOR"},
+      {"MONITOR", "syntax error at end of input: expected the monitor's number"},
+      {"MONITOR 1! HSTACK ( WINDOW )", "syntax error at '1!': a monitor's number takes no '!'"},
+      {"MONITOR 1 WINDOW", "syntax error at 'WINDOW': expected HSTACK or VSTACK"},
+      {"MONITOR 1 HSTACK WINDOW", "syntax error at 'WINDOW': expected '(' or the stack's number"},
+      {"MONITOR 1 VSTACK 300! WINDOW", "syntax error at 'WINDOW': expected '('"},
+      {"MONITOR 1 HSTACK ( )", "syntax error at ')': expected WINDOW, HSTACK or VSTACK"},
+      {"MONITOR 1 HSTACK ( WINDOW - )",
+       "syntax error at '-': expected WINDOW, HSTACK, VSTACK, ')' or the window's number"},
+      {"MONITOR 1 HSTACK ( WINDOW 2 - )", "syntax error at '-': expected WINDOW, HSTACK, VSTACK or ')'"},
+      {"MONITOR 1 HSTACK ( VSTACK ( WINDOW ) 2 )",
+       "syntax error at '2': expected WINDOW, HSTACK, VSTACK or ')'; a stack's number goes before its '('"},
+      {"MONITOR 1 HSTACK ( WINDOW ) )", "syntax error at ')': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( WINDOW ) ( WINDOW )", "syntax error at '(': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR", "syntax error at end of input: expected the monitor's number"},
+      {"MONITOR 1 HSTACK ( WINDOW ) WINDWO", "syntax error at 'WINDWO'; did you mean 'WINDOW'?"},
+      {"MONITOR 1 HSTACK ( WINDOW ) xyzzy", "syntax error at 'xyzzy': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( VSTACK ( WINDOW", "syntax error at end of input: 2 stacks are still open"},
+  };
+  for (const auto& c : cases) {
+    const DescriptionInspection inspection(c.input, noGeometry);
+    ASSERT_FALSE(inspection.diagnostics().shown().empty()) << c.input;
+    EXPECT_EQ(inspection.diagnostics().shown().front().message, c.message) << c.input;
+  }
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 namespace {
 
 // Stacks inside each other, alternating in kind, the innermost holding one
-// window; closed leaves out that many closing parentheses at the end.
+// window; unclosed leaves out that many closing parentheses at the end.
 std::string nestedStacks(int depth, int unclosed = 0) {
   std::string text = "MONITOR 1 ";
   for (int level = 0; level < depth; ++level) text += level % 2 ? "VSTACK ( " : "HSTACK ( ";
