@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,8 +94,12 @@ TEST(DescriptionInspection, WordsASyntaxErrorFromWhatTheGrammarExpectedThere) {
   };
   for (const auto& c : cases) {
     const DescriptionInspection inspection(c.input, noGeometry);
-    ASSERT_FALSE(inspection.diagnostics().shown().empty()) << c.input;
-    EXPECT_EQ(inspection.diagnostics().shown().front().message, c.message) << c.input;
+    // Warnings about what stands before the error may come first.
+    const auto& shown = inspection.diagnostics().shown();
+    const auto error = std::find_if(shown.begin(), shown.end(),
+                                    [](const Diagnostic& d) { return d.severity == Severity::Error; });
+    ASSERT_NE(error, shown.end()) << c.input;
+    EXPECT_EQ(error->message, c.message) << c.input;
   }
 }
 
