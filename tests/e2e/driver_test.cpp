@@ -76,6 +76,12 @@ TEST_F(Driver, ReadingTheTerminalForAMissingInputIsSaidFirst) {
   EXPECT_EQ(opened.finish(), 0);
   EXPECT_EQ(opened.shown(), "");
   EXPECT_EQ(readFileBytes(path("opened.grid")), fixtureGrid("weighted-columns"));
+
+  // A name that carries a terminal's control sequence is shown, not obeyed.
+  TerminalSession escaped(TESSARY_BINARY, {"\x1b[2Jmissing.stack", "escaped.grid"}, path(""), {});
+  ASSERT_TRUE(escaped.waitFor("Tessary: cannot open \\x1B[2Jmissing.stack; reading")) << escaped.shown();
+  escaped.type("\x04");
+  EXPECT_EQ(escaped.finish(), 0) << escaped.shown();
 }
 
 TEST_F(Driver, ARefusedDescriptionReplacesAnExistingGridWithZeroGroups) {
