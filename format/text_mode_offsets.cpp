@@ -1,0 +1,20 @@
+#include "format/text_mode_offsets.h"
+
+#include <algorithm>
+
+TextModeOffsets::TextModeOffsets(std::string_view bytes) {
+  readEnd_ = std::min(bytes.find('\x1a'), bytes.size());
+  bool firstLineEnd = true;
+  for (std::size_t i = 0; i < readEnd_; ++i) {
+    if (bytes[i] != '\n') continue;
+    const bool crlf = i > 0 && bytes[i - 1] == '\r';
+    if (firstLineEnd) crlfLines_ = crlf;
+    firstLineEnd = false;
+    if (crlf) droppedBefore_.push_back(i - 1 - droppedBefore_.size());
+  }
+}
+
+std::size_t TextModeOffsets::byteOffset(std::size_t textOffset) const {
+  const auto dropped = std::lower_bound(droppedBefore_.begin(), droppedBefore_.end(), textOffset);
+  return textOffset + static_cast<std::size_t>(dropped - droppedBefore_.begin());
+}
