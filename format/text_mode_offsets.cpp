@@ -10,11 +10,19 @@ TextModeOffsets::TextModeOffsets(std::string_view bytes) {
     const bool crlf = i > 0 && bytes[i - 1] == '\r';
     if (firstLineEnd) crlfLines_ = crlf;
     firstLineEnd = false;
-    if (crlf) droppedBefore_.push_back(i - 1 - droppedBefore_.size());
+    if (crlf) {
+      droppedBefore_.push_back(i - 1 - droppedBefore_.size());
+      droppedAt_.push_back(i - 1);
+    }
   }
 }
 
 std::size_t TextModeOffsets::byteOffset(std::size_t textOffset) const {
   const auto dropped = std::lower_bound(droppedBefore_.begin(), droppedBefore_.end(), textOffset);
   return textOffset + static_cast<std::size_t>(dropped - droppedBefore_.begin());
+}
+
+std::size_t TextModeOffsets::textOffset(std::size_t byteOffset) const {
+  const auto dropped = std::lower_bound(droppedAt_.begin(), droppedAt_.end(), byteOffset);
+  return byteOffset - static_cast<std::size_t>(dropped - droppedAt_.begin());
 }

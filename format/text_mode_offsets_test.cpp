@@ -21,6 +21,7 @@ TEST(TextModeOffsets, EachTextByteMapsToTheByteItCameFrom) {
       } else {
         EXPECT_EQ(bytes[b], text[t]) << "offset " << t << " of " << testing::PrintToString(bytes);
       }
+      EXPECT_EQ(offsets.textOffset(b), t);
     }
     EXPECT_EQ(offsets.byteOffset(text.size()), offsets.readEnd());
   }

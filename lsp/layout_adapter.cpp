@@ -1,0 +1,120 @@
+#include "lsp/layout_adapter.h"
+
+#include "checks/description_inspection.h"
+#include "checks/layout_inspection.h"
+#include "geometry/monitor_geometry.h"
+#include "geometry/pixel_rect.h"
+#include "layout/placement_list.h"
+#include "output/grid_writer.h"
+#include "reader/scanner.h"
+#include "reader/text_reader.h"
+
+struct PlacedDivision {
+  std::vector<WindowPlacement> placements;
+};
+
+namespace {
+
+std::vector<SourceToken> scanTokens(std::string_view bytes) {
+  std::vector<SourceToken> tokens;
+  TextReader reader(bytes);
+  for (;;) {
+    const std::int32_t code = reader.nextToken();
+    const ReadToken& t = reader.lastToken();
+    if (t.atEnd || reader.failure() != nullptr) break;
+    tokens.push_back({code, t.value, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
+  }
+  return tokens;
+}
+
+CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
+  CheckDiagnostic c;
+  c.error = d.severity == Severity::Error;
+  c.placed = d.hasPosition;
+  c.wholeLine = !d.hasColumn;
+  c.offset = d.hasColumn ? d.offset : d.lineStart;
+  c.message = d.message;
+  for (const Diagnostic& note : d.notes) c.notes.push_back({note.offset, note.message});
+  return c;
+}
+
+PlacedWindow placedWindow(const WindowPlacement& p, long long group, const MonitorGeometry& m) {
+  const PixelValue left = pixelValue(p.left.share, p.left.pixels, m.width, *m.x);
+  const PixelValue top = pixelValue(p.top.share, p.top.pixels, m.height, *m.y);
+  const PixelValue width = pixelValue(p.width.share, p.width.pixels, m.width, 0);
+  const PixelValue height = pixelValue(p.height.share, p.height.pixels, m.height, 0);
+  return {group, p.monitor, left.toDouble(), top.toDouble(), width.toDouble(), height.toDouble()};
+}
+
+}  // namespace
+
+LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::string>& monitors) {
+  std::map<std::int32_t, MonitorGeometry> given;
+  for (const std::string& setting : monitors) {
+    std::int32_t number = 0;
+    MonitorGeometry geometry;
+    std::string error;
+    if (parseMonitorOption(setting, number, geometry, error)) given[number] = geometry;
+  }
+  LayoutAnalysis analysis;
+  auto division = std::make_shared<PlacedDivision>();
+  {
+    // A description's inspection holds the converter's tree and placements while it lives.
+    const std::unique_ptr<LayoutInspection> inspection = inspectLayout(bytes, given);
+    analysis.gridFile = dynamic_cast<const DescriptionInspection*>(inspection.get()) == nullptr;
+    analysis.text = inspection->text();
+    for (const Diagnostic& d : inspection->diagnostics().shown()) analysis.diagnostics.push_back(checkDiagnostic(d));
+    for (const auto& [number, m] : inspection->monitors()) {
+      analysis.monitors[number] = {m.x.value_or(0), m.y.value_or(0), m.width, m.height};
+    }
+    if (!analysis.gridFile) {
+      division->placements.reserve(PlacementList.size());
+      analysis.windows.reserve(PlacementList.size());
+      PlacementList.forEach([&](const WindowPlacement& p) {
+        division->placements.push_back(p);
+        analysis.windows.push_back(placedWindow(p, static_cast<long long>(analysis.windows.size() + 1),
+                                                inspection->monitors().at(p.monitor)));
+      });
+    }
+  }
+  if (!analysis.gridFile) analysis.tokens = scanTokens(bytes);
+  analysis.division = std::move(division);
+  return analysis;
+}
+
+std::optional<std::string> monitorSettingError(std::string_view setting) {
+  std::int32_t number = 0;
+  MonitorGeometry geometry;
+  std::string error;
+  if (parseMonitorOption(setting, number, geometry, error)) return std::nullopt;
+  return error;
+}
+
+std::string gridSection(const LayoutAnalysis& analysis, std::size_t window) {
+  PlacementSequence one;
+  one.append(analysis.division->placements.at(window));
+  std::string grid;
+  TextOutput out(grid);
+  writeGridText(out, one);
+  out.finish();
+  // The file of this one window: its header, then the section "[1]".
+  std::string section = "[" + std::to_string(window + 1) + "]\n";
+  const std::size_t body = grid.find("[1]\r\n") + 5;
+  for (std::size_t i = body; i < grid.size(); ++i) {
+    if (grid[i] != '\r') section += grid[i];
+  }
+  while (section.size() >= 2 && section.back() == '\n' && section[section.size() - 2] == '\n') section.pop_back();
+  return section;
+}
+
+std::string areaText(double left, double top, double width, double height) {
+  return pixelText(width) + "x" + pixelText(height) + " at (" + pixelText(left) + ", " + pixelText(top) + ")";
+}
+
+bool isMonitorToken(std::int32_t code) { return code == MONITOR; }
+bool isWindowToken(std::int32_t code) { return code == WINDOW; }
+bool isStackToken(std::int32_t code) { return code == HSTACK || code == VSTACK; }
+bool isOpenToken(std::int32_t code) { return code == LPAREN; }
+bool isCloseToken(std::int32_t code) { return code == RPAREN; }
+bool isNumberToken(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
+bool isFixedNumberToken(std::int32_t code) { return code == FIXED_NUMBER; }
