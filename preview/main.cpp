@@ -19,6 +19,7 @@
 
 #include "checks/layout_inspection.h"
 #include "output/file_replacement.h"
+#include "preview/format_command.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
 
@@ -28,7 +29,8 @@ constexpr std::size_t largestInput = std::size_t{1} << 30;
 
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
-    "     tessary-preview --check [OPTION]... INPUT...\n";
+    "     tessary-preview --check [OPTION]... INPUT...\n"
+    "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
 
 constexpr const char* help =
     "Draws the windows of a layout description or a grid file as a picture: SVG,\n"
@@ -40,6 +42,11 @@ constexpr const char* help =
     "  --monitor N=WxH[+X+Y]   give monitor N a size and an origin; others are\n"
     "                          1920x1080, left to right in ascending number\n"
     "  --scale F               scale a PNG picture by F (default 1)\n"
+    "  --format                print each INPUT in the one layout of the language:\n"
+    "                          only whitespace and the case of keywords change\n"
+    "    -i                    rewrite the files instead\n"
+    "    --check               only say which are not formatted (exit status 1)\n"
+    "    --keyword-case CASE   upper (default), lower or keep\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "\n"
@@ -213,6 +220,7 @@ int handle(const std::string& input, const Options& options) {
 }
 
 int run(int argc, char** argv) {
+  if (asksForFormat(argc, argv)) return runFormatCommand(argc, argv);
   Options options;
   switch (parseOptions(argc, argv, options)) {
     case Request::Help:

@@ -51,12 +51,13 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsMonitorSizesAndFiles) {
   EXPECT_EQ(candidates("tessary-preview", {"--"}),
-            (Words{"--check", "--help", "--monitor", "--scale", "--version", "--werror"}));
+            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--scale", "--version", "--werror"}));
   EXPECT_EQ(candidates("tessary-preview", {"--mon"}), (Words{"--monitor"}));
   EXPECT_EQ(candidates("tessary-preview", {"--monitor", "2="}),
             (Words{"2=1080x1920", "2=1920x1080", "2=2560x1440", "2=3440x1440", "2=3840x2160"}));
   EXPECT_EQ(candidates("tessary-preview", {"--check", "n"}), (Words{"notes.txt"}));
   EXPECT_EQ(candidates("tessary-preview", {"--scale", ""}), Words{});
+  EXPECT_EQ(candidates("tessary-preview", {"--format", "--keyword-case", "l"}), (Words{"lower"}));
 }
 
 }  // namespace

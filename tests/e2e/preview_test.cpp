@@ -153,7 +153,8 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   EXPECT_EQ(folderInput.err, "tessary-preview: cannot read .: Is a directory\n");
 
   const std::string usage =
-      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n";
+      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n"
+      "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
   ProgramRun one = preview({"in.stack"});
   EXPECT_EQ(one.status, 2);
   EXPECT_EQ(one.err, usage);
