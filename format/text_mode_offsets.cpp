@@ -5,8 +5,8 @@
 TextModeOffsets::TextModeOffsets(std::string_view bytes) {
   readEnd_ = std::min(bytes.find('\x1a'), bytes.size());
   bool firstLineEnd = true;
-  for (std::size_t i = 0; i < readEnd_; ++i) {
-    if (bytes[i] != '\n') continue;
+  const std::string_view read = bytes.substr(0, readEnd_);
+  for (std::size_t i = read.find('\n'); i != std::string_view::npos; i = read.find('\n', i + 1)) {
     const bool crlf = i > 0 && bytes[i - 1] == '\r';
     if (firstLineEnd) crlfLines_ = crlf;
     firstLineEnd = false;

@@ -3,7 +3,17 @@
 #include <algorithm>
 
 DocumentFacts::DocumentFacts(const std::string& text, const std::vector<std::string>& monitors)
-    : analysis(analyseLayout(text, monitors)), outline(outlineOf(analysis.tokens)), modes(text), lines(text) {}
+    : analysis(analyseLayout(text, monitors)), modes(text), lines(text), text_(text) {}
+
+const std::vector<SourceToken>& DocumentFacts::tokens() {
+  if (!tokens_) tokens_ = analysis.gridFile ? std::vector<SourceToken>() : scanTokens(text_);
+  return *tokens_;
+}
+
+const SyntaxOutline& DocumentFacts::outline() {
+  if (!outline_) outline_ = outlineOf(tokens());
+  return *outline_;
+}
 
 Document& DocumentStore::open(const std::string& uri, std::string text, long long version) {
   Document& d = documents_[uri];

@@ -13,11 +13,21 @@
 // What the server knows of a document at its current text, formed once and
 // kept until the text or the settings change.
 struct DocumentFacts {
+  // The text must outlive the facts.
   DocumentFacts(const std::string& text, const std::vector<std::string>& monitors);
   LayoutAnalysis analysis;
-  SyntaxOutline outline;
   TextModeOffsets modes;
   LineIndex lines;
+
+  // A description's tokens and outline (none for a grid file), formed when
+  // first asked for: publishing diagnostics needs neither.
+  const std::vector<SourceToken>& tokens();
+  const SyntaxOutline& outline();
+
+ private:
+  const std::string& text_;
+  std::optional<std::vector<SourceToken>> tokens_;
+  std::optional<SyntaxOutline> outline_;
 };
 
 struct Document {

@@ -47,22 +47,25 @@ std::string inCaseOf(std::string_view keyword, std::string_view typed) {
   return out;
 }
 
-std::string keywordName(const DocumentFacts& facts, const OutlineNode& node) {
-  const SourceToken& t = facts.analysis.tokens[node.keyword];
+std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
+  const SourceToken& t = facts.tokens()[node.keyword];
   std::string name = facts.analysis.text.substr(t.offset, t.length);
   std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
   return name;
 }
 
-std::string tokenText(const DocumentFacts& facts, std::size_t token) {
-  const SourceToken& t = facts.analysis.tokens[token];
+std::string tokenText(DocumentFacts& facts, std::size_t token) {
+  const SourceToken& t = facts.tokens()[token];
   return facts.analysis.text.substr(t.offset, t.length);
 }
 
 // "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
-std::string nodeName(const DocumentFacts& facts, const OutlineNode& node) {
+std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
   std::string name = keywordName(facts, node);
-  if (node.number != noToken) name += " " + tokenText(facts, node.number);
+  if (node.number != noToken) {
+    name += ' ';
+    name += tokenText(facts, node.number);
+  }
   return name;
 }
 
@@ -75,7 +78,7 @@ std::string monitorText(const LayoutAnalysis& a, std::int32_t number) {
 
 // Whether the windows of the description were divided, one for each WINDOW.
 bool divided(const DocumentFacts& facts) {
-  return !facts.analysis.windows.empty() &&
+  return windowCount(facts.analysis) > 0 &&
          std::none_of(facts.analysis.diagnostics.begin(), facts.analysis.diagnostics.end(),
                       [](const CheckDiagnostic& d) { return d.error; });
 }
@@ -89,7 +92,7 @@ std::string groupsText(const OutlineNode& node) {
 std::string spanText(const LayoutAnalysis& a, const OutlineNode& node) {
   double left = 0, top = 0, right = 0, bottom = 0;
   for (std::size_t i = node.firstWindow; i < node.firstWindow + node.windowCount; ++i) {
-    const PlacedWindow& w = a.windows[i];
+    const PlacedWindow w = placedWindow(a, i);
     if (i == node.firstWindow || w.left < left) left = w.left;
     if (i == node.firstWindow || w.top < top) top = w.top;
     if (i == node.firstWindow || w.left + w.width > right) right = w.left + w.width;
@@ -183,6 +186,10 @@ void LanguageServer::handle(const Json& message) {
       notification(method, params);
     } catch (const Json::exception&) {
       // A notification has no answer; one that cannot be read changes nothing.
+    } catch (const RequestError&) {
+      // Nor does one about a document that is not open.
+    } catch (const std::bad_alloc&) {
+      warn("out of memory while taking " + method);
     }
     return;
   }
@@ -371,12 +378,10 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri, cons
     if (d.wholeLine) {
       end = std::min(text.find('\n', d.offset), text.size());
     } else if (end < text.size() && isWordByte(text[end])) {
+      // A word: a keyword, a number, or what was typed for one.
       while (end < text.size() && isWordByte(text[end])) ++end;
-    } else {
-      const auto& tokens = facts.analysis.tokens;
-      const auto at = std::lower_bound(tokens.begin(), tokens.end(), d.offset,
-                                       [](const SourceToken& t, std::size_t o) { return t.offset < o; });
-      if (at != tokens.end() && at->offset == d.offset) end += at->length;
+    } else if (end < text.size() && text[end] != '\n') {
+      ++end;  // a parenthesis or a character that starts no token
     }
     range = rangeJson(facts, d.offset, end);
   }
@@ -418,7 +423,7 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
   if (facts.analysis.gridFile) return nullptr;
   const std::size_t offset = textOffsetAt(facts, params.at("position"));
-  const auto& tokens = facts.analysis.tokens;
+  const auto& tokens = facts.tokens();
   // The token under the position, or the one that ends just before it.
   auto at = std::upper_bound(tokens.begin(), tokens.end(), offset,
                              [](std::size_t o, const SourceToken& t) { return o < t.offset; });
@@ -426,14 +431,14 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
   --at;
   if (offset > at->offset + at->length) return nullptr;
   const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
-  const std::size_t n = facts.outline.nodeOfToken[token];
+  const std::size_t n = facts.outline().nodeOfToken[token];
   if (n == noToken) return nullptr;
-  const OutlineNode& node = facts.outline.nodes[n];
+  const OutlineNode& node = facts.outline().nodes[n];
   const LayoutAnalysis& a = facts.analysis;
   std::string text = "**" + nodeName(facts, node) + "**";
   if (node.kind == OutlineNode::Kind::Monitor) {
     if (node.number != noToken) {
-      const std::int32_t number = a.tokens[node.number].value;
+      const std::int32_t number = facts.tokens()[node.number].value;
       const auto m = a.monitors.find(number);
       if (m != a.monitors.end()) {
         text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " + std::to_string(m->second.y) + ")";
@@ -443,12 +448,12 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
   } else if (!divided(facts)) {
     text += "  \nnot placed while the description has an error";
   } else if (node.kind == OutlineNode::Kind::Window) {
-    const PlacedWindow& w = a.windows.at(node.firstWindow);
+    const PlacedWindow w = placedWindow(a, node.firstWindow);
     text += " · group " + std::to_string(w.group) + "  \n" + areaText(w.left, w.top, w.width, w.height) + " on " +
             monitorText(a, w.monitor) + "\n\n```ini\n" + gridSection(a, node.firstWindow) + "```";
   } else if (node.windowCount > 0) {
     text += " · " + groupsText(node) + "  \nits windows span " + spanText(a, node) + " on " +
-            monitorText(a, a.windows.at(node.firstWindow).monitor);
+            monitorText(a, placedWindow(a, node.firstWindow).monitor);
   }
   const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
   return {{"contents", {{"kind", "markdown"}, {"value", text}}},
@@ -457,10 +462,10 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
 
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.analysis.tokens;
+  const auto& tokens = facts.tokens();
   const bool placed = divided(facts);
   std::function<Json(std::size_t)> symbol = [&](std::size_t n) -> Json {
-    const OutlineNode& node = facts.outline.nodes[n];
+    const OutlineNode& node = facts.outline().nodes[n];
     const SourceToken& first = tokens[node.keyword];
     const SourceToken& last = tokens[node.last];
     const SourceToken& named = tokens[node.number != noToken ? node.number : node.keyword];
@@ -472,7 +477,7 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
     } else if (node.kind == OutlineNode::Kind::Window) {
       kind = symbolObject;
       if (placed) {
-        const PlacedWindow& w = facts.analysis.windows.at(node.firstWindow);
+        const PlacedWindow w = placedWindow(facts.analysis, node.firstWindow);
         detail = "group " + std::to_string(w.group) + ": " + areaText(w.left, w.top, w.width, w.height);
       }
     } else {
@@ -489,15 +494,15 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
     return s;
   };
   Json result = Json::array();
-  for (std::size_t n : facts.outline.clauses) result.push_back(symbol(n));
+  for (std::size_t n : facts.outline().clauses) result.push_back(symbol(n));
   return result;
 }
 
 LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.analysis.tokens;
+  const auto& tokens = facts.tokens();
   Json result = Json::array();
-  for (const OutlineNode& node : facts.outline.nodes) {
+  for (const OutlineNode& node : facts.outline().nodes) {
     if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken) continue;
     const std::size_t start = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.open].offset), encoding_).line;
     const std::size_t end = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.close].offset), encoding_).line;
@@ -515,7 +520,7 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
   while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
   const std::string typed = text.substr(start, offset - start);
   // What may come here, from the tokens before the word being typed.
-  const auto& tokens = facts.analysis.tokens;
+  const auto& tokens = facts.tokens();
   std::size_t depth = 0;
   std::int32_t last = -1;
   std::int32_t beforeLast = -1;
@@ -557,7 +562,7 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
   const std::string uri = params.at("textDocument").at("uri").get<std::string>();
   DocumentFacts& facts = factsOf(documentOf(params));
   const std::string& text = facts.analysis.text;
-  const auto& tokens = facts.analysis.tokens;
+  const auto& tokens = facts.tokens();
   const std::size_t from = textOffsetAt(facts, params.at("range").at("start"));
   const std::size_t to = textOffsetAt(facts, params.at("range").at("end"));
   Json actions = Json::array();

@@ -13,8 +13,6 @@ struct PlacedDivision {
   std::vector<WindowPlacement> placements;
 };
 
-namespace {
-
 std::vector<SourceToken> scanTokens(std::string_view bytes) {
   std::vector<SourceToken> tokens;
   TextReader reader(bytes);
@@ -27,6 +25,8 @@ std::vector<SourceToken> scanTokens(std::string_view bytes) {
   return tokens;
 }
 
+namespace {
+
 CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
   CheckDiagnostic c;
   c.error = d.severity == Severity::Error;
@@ -38,15 +38,20 @@ CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
   return c;
 }
 
-PlacedWindow placedWindow(const WindowPlacement& p, long long group, const MonitorGeometry& m) {
-  const PixelValue left = pixelValue(p.left.share, p.left.pixels, m.width, *m.x);
-  const PixelValue top = pixelValue(p.top.share, p.top.pixels, m.height, *m.y);
+}  // namespace
+
+std::size_t windowCount(const LayoutAnalysis& analysis) { return analysis.division->placements.size(); }
+
+PlacedWindow placedWindow(const LayoutAnalysis& analysis, std::size_t window) {
+  const WindowPlacement& p = analysis.division->placements.at(window);
+  const MonitorArea& m = analysis.monitors.at(p.monitor);
+  const PixelValue left = pixelValue(p.left.share, p.left.pixels, m.width, m.x);
+  const PixelValue top = pixelValue(p.top.share, p.top.pixels, m.height, m.y);
   const PixelValue width = pixelValue(p.width.share, p.width.pixels, m.width, 0);
   const PixelValue height = pixelValue(p.height.share, p.height.pixels, m.height, 0);
-  return {group, p.monitor, left.toDouble(), top.toDouble(), width.toDouble(), height.toDouble()};
+  return {static_cast<long long>(window + 1), p.monitor, left.toDouble(), top.toDouble(), width.toDouble(),
+          height.toDouble()};
 }
-
-}  // namespace
 
 LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::string>& monitors) {
   std::map<std::int32_t, MonitorGeometry> given;
@@ -69,15 +74,9 @@ LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::stri
     }
     if (!analysis.gridFile) {
       division->placements.reserve(PlacementList.size());
-      analysis.windows.reserve(PlacementList.size());
-      PlacementList.forEach([&](const WindowPlacement& p) {
-        division->placements.push_back(p);
-        analysis.windows.push_back(placedWindow(p, static_cast<long long>(analysis.windows.size() + 1),
-                                                inspection->monitors().at(p.monitor)));
-      });
+      PlacementList.forEach([&](const WindowPlacement& p) { division->placements.push_back(p); });
     }
   }
-  if (!analysis.gridFile) analysis.tokens = scanTokens(bytes);
   analysis.division = std::move(division);
   return analysis;
 }
@@ -98,7 +97,9 @@ std::string gridSection(const LayoutAnalysis& analysis, std::size_t window) {
   writeGridText(out, one);
   out.finish();
   // The file of this one window: its header, then the section "[1]".
-  std::string section = "[" + std::to_string(window + 1) + "]\n";
+  std::string section(1, '[');
+  section += std::to_string(window + 1);
+  section += "]\n";
   const std::size_t body = grid.find("[1]\r\n") + 5;
   for (std::size_t i = body; i < grid.size(); ++i) {
     if (grid[i] != '\r') section += grid[i];

@@ -52,16 +52,23 @@ struct PlacedDivision;
 struct LayoutAnalysis {
   bool gridFile = false;  // a grid file read back, not a description
   std::string text;
-  std::vector<SourceToken> tokens;  // a description's tokens, to its end
   std::vector<CheckDiagnostic> diagnostics;
-  std::vector<PlacedWindow> windows;  // one for each WINDOW, when the description is divided
   std::map<std::int32_t, MonitorArea> monitors;
-  std::shared_ptr<const PlacedDivision> division;  // for the grid sections
+  std::shared_ptr<const PlacedDivision> division;  // the windows, when the description is divided
 };
 
 // Checks bytes at the monitors given in the --monitor syntax (others
 // 1920x1080, left to right), as tessary-preview --check does.
 LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::string>& monitors);
+
+// A description's tokens, to its end.
+std::vector<SourceToken> scanTokens(std::string_view bytes);
+
+// The windows of a divided description, one for each WINDOW, in order;
+// none where it is not divided. Placed when asked for, so that a change to a
+// large description costs only its checks.
+std::size_t windowCount(const LayoutAnalysis& analysis);
+PlacedWindow placedWindow(const LayoutAnalysis& analysis, std::size_t window);
 
 // Why a monitor in the --monitor syntax ("2=1080x1920+1920+0") cannot be taken, or nothing.
 std::optional<std::string> monitorSettingError(std::string_view setting);
