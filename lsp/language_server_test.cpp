@@ -137,7 +137,9 @@ TEST(LanguageServer, MalformedMessagesGetErrorsNeverACrash) {
   }
   // A notification that cannot be read, or is unknown, is answered by nothing.
   EXPECT_TRUE(session.exchangeBodies({"{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":5}",
-                                      "{\"jsonrpc\":\"2.0\",\"method\":\"$/unknown\"}"}).empty());
+                                      "{\"jsonrpc\":\"2.0\",\"method\":\"$/unknown\"}",
+                                      "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":"
+                                      "{\"uri\":\"file:///never-opened\"},\"contentChanges\":[]}}"}).empty());
   Json result = session.ask("shutdown", Json::object());
   EXPECT_TRUE(result.is_null());
 }
