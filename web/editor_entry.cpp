@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "checks/description_inspection.h"
+#include "format/description_format.h"
 #include "preview/svg_picture.h"
 
 namespace {
@@ -81,6 +82,7 @@ bool readGeometry(std::string_view text, std::map<std::int32_t, MonitorGeometry>
 }
 
 std::string answer;
+std::string formatted;
 std::optional<std::string> grid;
 std::string shownGrid;  // the grid file of the last description without an error
 std::string svg;
@@ -154,3 +156,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tessaryShownGrid() { return shownGri
 
 // The picture of the last call; empty when the description has an error.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tessarySvg() { return svg.c_str(); }
+
+// The size bytes at text formatted as tessary-preview --format does, with
+// keywords in keywordCase ("upper", "lower" or "keep"), or null where the
+// description is not formatted (the converter refuses it) or the case is
+// unknown. Valid until the next call; tessaryFormattedSize gives its length,
+// since bytes the converter never reads may hold a NUL byte.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tessaryFormat(const char* text, std::size_t size, const char* keywordCase) {
+  const std::optional<KeywordCase> chosen = keywordCaseNamed(keywordCase);
+  if (!chosen) return nullptr;
+  const std::optional<FormattedDescription> result = formatDescription(std::string_view(text, size), {*chosen});
+  if (!result) return nullptr;
+  formatted = result->bytes;
+  return formatted.c_str();
+}
+
+// The length of the text the last tessaryFormat returned.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t tessaryFormattedSize() { return formatted.size(); }
