@@ -1,6 +1,7 @@
 #include "lsp/stdio_channel.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
