@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "layout/description_layout.h"
-#include "layout/placement_list.h"
 #include "output/grid_writer.h"
-#include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scan_helpers.h"
 #include "reader/text_reader.h"
@@ -62,19 +60,13 @@ void ScanComments(benchmark::State& state) {
 }
 BENCHMARK(ScanComments);
 
-struct Token {
-  std::int32_t code, value;
-};
-
 struct TokenReplay {
   const std::vector<Token>* tokens;
   std::size_t next = 0;
-  static std::int32_t take(void* self) {
+  static Token take(void* self) {
     auto* replay = static_cast<TokenReplay*>(self);
-    if (replay->next == replay->tokens->size()) return 0;
-    const Token& t = (*replay->tokens)[replay->next++];
-    tokenValue = t.value;
-    return t.code;
+    if (replay->next == replay->tokens->size()) return {};
+    return (*replay->tokens)[replay->next++];
   }
 };
 
@@ -82,45 +74,34 @@ void ParseTokens(benchmark::State& state) {
   const std::string text = layoutText(8);
   std::vector<Token> tokens;
   TextReader reader(text);
-  while (std::int32_t code = reader.nextToken()) tokens.push_back({code, tokenValue});
+  while (std::int32_t code = reader.nextToken()) tokens.push_back({code, reader.lastToken().value});
   for (auto _ : state) {
     TokenReplay replay{&tokens};
-    if (parseTokens(TokenReplay::take, &replay) != ParseAccepted) state.SkipWithError("not accepted");
-    releaseDescription();
+    // The tree goes with the outcome: its release is timed with the parse.
+    if (parseTokens(TokenReplay::take, &replay).result != ParseAccepted) state.SkipWithError("not accepted");
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens.size()));
 }
 BENCHMARK(ParseTokens);
 
-std::size_t divide() {
-  PlacementList.clear();
-  layoutDescription(descriptionRoot);
-  return PlacementList.size();
-}
-
 void DivideStacks(benchmark::State& state) {
-  parseText(layoutText(8));
+  const ReadDescription read = parseText(layoutText(8));
   std::size_t windows = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(windows = divide());
+  for (auto _ : state) benchmark::DoNotOptimize(windows = layoutDescription(read.tree.first()).placements.size());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * windows));
-  releaseDescription();
-  PlacementList.clear();
 }
 BENCHMARK(DivideStacks);
 
 void WriteGrid(benchmark::State& state) {
-  parseText(layoutText(8));
-  divide();
+  const DescriptionLayout layout = layoutDescription(parseText(layoutText(8)).tree.first());
   std::string text;
   for (auto _ : state) {
     text.clear();
     TextOutput out(text);
-    writeGridText(out, PlacementList);
+    writeGridText(out, layout.placements);
     out.finish();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  releaseDescription();
-  PlacementList.clear();
 }
 BENCHMARK(WriteGrid);
 

@@ -9,6 +9,7 @@
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/source_location.h"
+#include "reader/scanner.h"
 #include "reader/text_input.h"
 #include "reader/text_reader.h"
 
@@ -66,17 +67,56 @@ bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 bool isNumber(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
 bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK; }
 
+// How messages name a token the grammar expected.
+std::string expectedName(const ExpectedToken& t) {
+  switch (t.code) {
+    case MONITOR: return "MONITOR";
+    case WINDOW: return "WINDOW";
+    case HSTACK: return "HSTACK";
+    case VSTACK: return "VSTACK";
+    case LPAREN: return "'('";
+    case RPAREN: return "')'";
+    case NUMBER:
+    case FIXED_NUMBER:
+      switch (t.in) {
+        case Construct::Monitor: return "the monitor's number";
+        case Construct::Window: return "the window's number";
+        default: return "the stack's number";
+      }
+    default: return "the end of input";
+  }
+}
+
+// What the parser would have taken where it stopped, as a message says it.
+std::string expectedText(const std::vector<ExpectedToken>& expected) {
+  if (expected.size() == 1 && expected.front().code == MONITOR) return "a description starts with MONITOR";
+  std::vector<std::string> names;
+  for (const ExpectedToken& t : expected) {
+    std::string name = expectedName(t);
+    // A plain and a fixed number are one thing to the reader.
+    if (names.empty() || names.back() != name) names.push_back(std::move(name));
+  }
+  std::string text = "expected ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+bool expects(const std::vector<ExpectedToken>& expected, std::int32_t code, Construct in) {
+  return std::find(expected.begin(), expected.end(), ExpectedToken{code, in}) != expected.end();
+}
+
 // What the reader saw of the tokens the parser asked for: the places the
-// checks point at, the stacks still open, and the last two tokens before the
-// one being looked at.
-class TokenTrail {
+// checks point at, and the stacks still open.
+class TokenPlaces {
  public:
-  TokenTrail(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
+  TokenPlaces(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
       : text_(text), places_(places), diagnostics_(diagnostics) {}
 
   void take(const ReadToken& t) {
-    before_ = last_;
-    last_ = current_;
+    previous_ = current_;
     current_ = t.code;
     const auto offset = static_cast<std::size_t>(t.offset);
     if (t.atEnd) {
@@ -85,7 +125,7 @@ class TokenTrail {
     }
     if (isNumber(t.code)) {
       checkNumber(t);
-      if (last_ == WINDOW && !places_.windows.empty()) {
+      if (previous_ == WINDOW && !places_.windows.empty()) {
         DescriptionInspection::Span& window = places_.windows.back();
         window.length = offset + static_cast<std::size_t>(t.length) - window.offset;
       }
@@ -103,8 +143,9 @@ class TokenTrail {
     }
   }
 
-  // The syntax error at the token the parser refused, t.
-  std::string syntaxError(const ReadToken& t, std::optional<std::size_t>& innermostOpen) const {
+  // The syntax error at the token the parser refused, t, where it expected expected.
+  std::string syntaxError(const ReadToken& t, const std::vector<ExpectedToken>& expected,
+                          std::optional<std::size_t>& innermostOpen) const {
     if (t.atEnd) {
       if (!open_.empty()) {
         innermostOpen = open_.back().offset;
@@ -112,7 +153,7 @@ class TokenTrail {
         return "syntax error at end of input: " + std::to_string(n) + (n == 1 ? " stack is" : " stacks are") +
                " still open";
       }
-      return "syntax error at end of input: " + expected();
+      return "syntax error at end of input: " + expectedText(expected);
     }
     const auto offset = static_cast<std::size_t>(t.offset);
     std::string_view token = text_.substr(offset, static_cast<std::size_t>(t.length));
@@ -125,12 +166,16 @@ class TokenTrail {
       if (std::optional<std::string_view> keyword = closeKeyword(word)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
-      return message + ": " + expected();
+      return message + ": " + expectedText(expected);
     }
     std::string message = "syntax error at " + quotedToken(token) + ": ";
-    if (t.code == FIXED_NUMBER && last_ == MONITOR) return message + "a monitor's number takes no '!'";
-    if (isNumber(t.code) && last_ == RPAREN) return message + expected() + "; a stack's number goes before its '('";
-    return message + expected();
+    if (t.code == FIXED_NUMBER && expects(expected, NUMBER, Construct::Monitor)) {
+      return message + "a monitor's number takes no '!'";
+    }
+    if (isNumber(t.code) && previous_ == RPAREN) {
+      return message + expectedText(expected) + "; a stack's number goes before its '('";
+    }
+    return message + expectedText(expected);
   }
 
   // The limit of the parser's depth that a refused token met, in the terms
@@ -157,18 +202,6 @@ class TokenTrail {
     std::size_t elements;
   };
 
-  // What could have come after the last token taken.
-  std::string expected() const {
-    if (last_ == -1) return "a description starts with MONITOR";
-    if (last_ == MONITOR) return "expected the monitor's number";
-    if (last_ == NUMBER && before_ == MONITOR) return "expected HSTACK or VSTACK";
-    if (isStackKeyword(last_)) return "expected '(' or the stack's number";
-    if (isNumber(last_) && isStackKeyword(before_)) return "expected '('";
-    if (last_ == LPAREN) return "expected WINDOW, HSTACK or VSTACK";
-    if (open_.empty()) return "expected MONITOR or the end of input";
-    return "expected WINDOW, HSTACK, VSTACK or ')'";
-  }
-
   void checkNumber(const ReadToken& t) {
     std::string_view digits = text_.substr(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
     if (t.code == FIXED_NUMBER) digits.remove_suffix(1);
@@ -191,31 +224,29 @@ class TokenTrail {
   DiagnosticList& diagnostics_;
   std::vector<OpenStack> open_;
   std::size_t completedClauses_ = 0;
-  std::int32_t current_ = -1;
-  std::int32_t last_ = -1;
-  std::int32_t before_ = -1;
+  std::int32_t current_ = -1;   // the token taken last
+  std::int32_t previous_ = -1;  // and the one before it
 };
 
 }  // namespace
 
 DescriptionInspection::DescriptionInspection(std::string_view bytes,
                                              const std::map<std::int32_t, MonitorGeometry>& given) {
-  releaseDescription();
-  PlacementList.clear();
-  TextReader reader(bytes);
   text_ = textModeText(bytes);
-  TokenTrail trail(text_, places_, diagnostics_);
-  const std::int32_t result = reader.parse([&](const ReadToken& t) { trail.take(t); });
-  const ReadToken& stop = reader.lastToken();
+  TokenPlaces seen(text_, places_, diagnostics_);
+  ReadDescription read = readDescription(bytes, [&](const ReadToken& t) { seen.take(t); });
+  tree_ = std::move(read.tree);
+  const std::int32_t result = read.result;
+  const ReadToken& stop = read.stop;
   std::size_t stopOffset = static_cast<std::size_t>(stop.offset);
   // The end of input is shown just after the last thing written, not on the blank lines after it.
   if (stop.atEnd) stopOffset = std::min(stopOffset, text_.find_last_not_of(" \t\r\n") + 1);
   writesGrid_ = result == ParseSyntaxError || result == ParseMemoryExhausted;
-  if (reader.failure() != nullptr) {
+  if (read.failure != nullptr) {
     writesGrid_ = false;
     if (diagnostics_.wants(DiagnosticKind::UnreadableToken)) {
       diagnostics_.add(DiagnosticKind::UnreadableToken, stopOffset,
-                       std::string("the description cannot be read on from here: ") + reader.failure());
+                       std::string("the description cannot be read on from here: ") + read.failure);
     }
   } else if (result == ParseSyntaxError && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
     if (diagnostics_.wants(DiagnosticKind::ByteOrderMark)) {
@@ -225,23 +256,24 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     }
   } else if (result == ParseSyntaxError) {
     std::optional<std::size_t> innermostOpen;
-    std::string message = trail.syntaxError(stop, innermostOpen);
+    std::string message = seen.syntaxError(stop, read.expected, innermostOpen);
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
       Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
       if (innermostOpen) d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
     }
   } else if (result == ParseMemoryExhausted) {
-    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, trail.tooDeep());
+    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, seen.tooDeep());
   } else if (result == ParseNoMemoryForRecord) {
     if (diagnostics_.wants(DiagnosticKind::OutOfMemory)) {
       diagnostics_.addUnplaced(DiagnosticKind::OutOfMemory, "out of memory while reading the description");
     }
   } else {
-    DescriptionLayout layout = layoutDescription(descriptionRoot);
+    DescriptionLayout layout = layoutDescription(tree_.first());
     if (layout.status == LayoutStatus::Done) {
       divided_ = writesGrid_ = true;
+      placements_ = std::move(layout.placements);
       std::set<std::int32_t> used;
-      for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) used.insert(e->monitor);
+      for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next) used.insert(e->monitor);
       monitors_ = arrangeMonitors(used, given);
       checkTree();
       checkPlacements();
@@ -251,20 +283,14 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
       if (diagnostics_.wants(kind)) diagnostics_.add(kind, places_.clauses.at(layout.clause), layoutFailureText(layout));
     }
   }
-  if (!divided_) PlacementList.clear();
   diagnostics_.locate(text_);
-}
-
-DescriptionInspection::~DescriptionInspection() {
-  releaseDescription();
-  PlacementList.clear();
 }
 
 void DescriptionInspection::checkTree() {
   // Clauses that divide a monitor an earlier clause divides already.
   std::map<std::int32_t, std::size_t> firstClause;
   std::size_t clause = 0;
-  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next, ++clause) {
+  for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next, ++clause) {
     auto [first, isFirst] = firstClause.emplace(e->monitor, places_.clauses[clause]);
     if (!isFirst && diagnostics_.wants(DiagnosticKind::RepeatedMonitor)) {
       const std::string monitor = std::to_string(e->monitor);
@@ -278,7 +304,7 @@ void DescriptionInspection::checkTree() {
   // keywords: a walk that takes each stack before its children.
   std::size_t stack = 0;
   std::vector<const LayoutNode*> pending;
-  for (const MonitorEntry* e = descriptionRoot; e != nullptr; e = e->next) pending.push_back(e->node);
+  for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next) pending.push_back(e->node);
   std::reverse(pending.begin(), pending.end());
   while (!pending.empty()) {
     const LayoutNode* node = pending.back();
@@ -319,7 +345,7 @@ PixelRect DescriptionInspection::rectOf(const WindowPlacement& p) const {
 
 void DescriptionInspection::checkPlacements() {
   std::size_t i = 0;
-  PlacementList.forEach([&](const WindowPlacement& p) {
+  placements_.forEach([&](const WindowPlacement& p) {
     checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rectOf(p), p.monitor,
                      monitors_.at(p.monitor), places_.windows[i].offset);
     ++i;
@@ -328,7 +354,7 @@ void DescriptionInspection::checkPlacements() {
 
 void DescriptionInspection::forEachWindow(const std::function<void(const WindowView&)>& visit) const {
   std::size_t i = 0;
-  PlacementList.forEach([&](const WindowPlacement& p) {
+  placements_.forEach([&](const WindowPlacement& p) {
     const PixelRect rect = rectOf(p);
     if (rect.width.sign() > 0 && rect.height.sign() > 0) {
       visit({static_cast<long long>(i + 1), p.monitor, rect, rect, false, places_.windows[i].offset,
@@ -342,7 +368,7 @@ std::optional<std::string> DescriptionInspection::gridText() const {
   if (!writesGrid_) return std::nullopt;
   std::string text;
   TextOutput out(text);
-  writeGridText(out, PlacementList);
+  writeGridText(out, placements_);
   out.finish();
   return text;
 }

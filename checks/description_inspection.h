@@ -10,17 +10,15 @@
 
 #include "checks/layout_inspection.h"
 #include "layout/placement_list.h"
+#include "reader/layout_tree.h"
 
 // A layout description run through the converter's own reader and division,
 // with every mistake found said where it stands: why the converter refuses
-// it, and what converts but is probably not what was meant.
+// it, and what converts but is probably not what was meant. It holds its own
+// tree and placements, so any number can live side by side.
 class DescriptionInspection : public LayoutInspection {
  public:
   DescriptionInspection(std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given);
-  // Releases the tree and the placements.
-  ~DescriptionInspection() override;
-  DescriptionInspection(const DescriptionInspection&) = delete;
-  DescriptionInspection& operator=(const DescriptionInspection&) = delete;
 
   void forEachWindow(const std::function<void(const WindowView&)>& visit) const override;
   std::optional<std::string> gridText() const override;
@@ -43,6 +41,8 @@ class DescriptionInspection : public LayoutInspection {
   void checkPlacements();
   PixelRect rectOf(const WindowPlacement& placement) const;
 
+  DescriptionTree tree_;
+  PlacementSequence placements_;
   Places places_;
   bool divided_ = false;      // accepted and divided: the converter writes its groups
   bool writesGrid_ = false;   // the converter writes a grid file at all

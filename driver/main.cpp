@@ -2,21 +2,10 @@
 
 #include <cstdio>
 
-#include "layout/description_layout.h"
+#include "driver/process_stages.h"
 #include "output/grid_file.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/scanner.h"
-
-namespace {
-
-// Binds the description file to the scanner; when it cannot be opened the
-// scanner falls back to standard input.
-void openInput(const char* path) { scannerInput = openTextInput(path); }
-
-void closeInput() { closeTextInput(scannerInput); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -34,12 +23,12 @@ int main(int argc, char** argv) {
   // A refused description still gets its grid file, with zero groups; a layout
   // that cannot be divided exactly leaves the grid file as it was.
   DescriptionLayout layout;
-  if (parsed == ParseAccepted) layout = layoutDescription(descriptionRoot);
+  if (parsed == ParseAccepted) layout = layoutMonitors();
   if (layout.status != LayoutStatus::Done) {
     std::fprintf(stderr, "Tessary: %s\n", layoutFailureText(layout).c_str());
   }
   closeInput();
-  bool written = layout.status == LayoutStatus::Done && writeGridFile(argv[2]);
+  bool written = layout.status == LayoutStatus::Done && writeGridFile(argv[2], PlacementList);
   freeDescription(descriptionRoot);
   return written ? 0 : 1;
 }

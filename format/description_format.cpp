@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "format/text_mode_offsets.h"
-#include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/text_input.h"
 #include "reader/text_reader.h"
@@ -192,17 +191,11 @@ std::optional<KeywordCase> keywordCaseNamed(std::string_view name) {
 
 std::optional<FormattedDescription> formatDescription(std::string_view bytes, const FormatOptions& options) {
   std::vector<ReadTokenPlace> tokens;
-  ReadToken stop;
-  TextReader reader(bytes);
-  const std::int32_t parsed = reader.parse([&](const ReadToken& t) {
-    if (t.code == 0) {
-      stop = t;
-    } else {
-      tokens.push_back({t.code, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
-    }
+  const ReadDescription read = readDescription(bytes, [&](const ReadToken& t) {
+    if (t.code != 0) tokens.push_back({t.code, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
   });
-  releaseDescription();
-  if (parsed != ParseAccepted || reader.failure() != nullptr) return std::nullopt;
+  if (read.result != ParseAccepted || read.failure != nullptr) return std::nullopt;
+  const ReadToken& stop = read.stop;
 
   const std::string text = textModeText(bytes);
   const TextModeOffsets offsets(bytes);

@@ -12,9 +12,7 @@
 
 #include "format/description_format.h"
 #include "layout/description_layout.h"
-#include "layout/placement_list.h"
 #include "output/grid_writer.h"
-#include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/text_reader.h"
 #include "tests/program_run.h"
@@ -28,16 +26,16 @@ struct Conversion {
 
 Conversion convert(std::string_view bytes) {
   Conversion c;
-  TextReader reader(bytes);
-  c.accepted = reader.parse() == ParseAccepted && reader.failure() == nullptr;
-  if (c.accepted && layoutDescription(descriptionRoot).status == LayoutStatus::Done) {
+  const ReadDescription read = readDescription(bytes);
+  c.accepted = read.result == ParseAccepted && read.failure == nullptr;
+  if (!c.accepted) return c;
+  const DescriptionLayout layout = layoutDescription(read.tree.first());
+  if (layout.status == LayoutStatus::Done) {
     c.grid.emplace();
     TextOutput out(*c.grid);
-    writeGridText(out, PlacementList);
+    writeGridText(out, layout.placements);
     out.finish();
   }
-  releaseDescription();
-  PlacementList.clear();
   return c;
 }
 

@@ -10,10 +10,8 @@
 
 #include "checks/description_inspection.h"
 #include "layout/description_layout.h"
-#include "layout/placement_list.h"
 #include "output/grid_writer.h"
 #include "preview/svg_picture.h"
-#include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/text_reader.h"
 
@@ -25,20 +23,15 @@ void check(bool condition) {
 
 // What the converter writes for the bytes, or nothing where it writes no file.
 std::optional<std::string> converted(std::string_view bytes) {
-  TextReader reader(bytes);
-  const std::int32_t result = reader.parse();
-  std::optional<std::string> grid;
-  if (result == ParseAccepted && layoutDescription(descriptionRoot).status != LayoutStatus::Done) {
-    PlacementList.clear();
-  } else if (result != ParseNoMemoryForRecord && reader.failure() == nullptr) {
-    if (result != ParseAccepted) PlacementList.clear();
-    grid.emplace();
-    TextOutput out(*grid);
-    writeGridText(out, PlacementList);
-    out.finish();
-  }
-  releaseDescription();
-  PlacementList.clear();
+  const ReadDescription read = readDescription(bytes);
+  if (read.result == ParseNoMemoryForRecord || read.failure != nullptr) return std::nullopt;
+  DescriptionLayout layout;
+  if (read.result == ParseAccepted) layout = layoutDescription(read.tree.first());
+  if (layout.status != LayoutStatus::Done) return std::nullopt;
+  std::string grid;
+  TextOutput out(grid);
+  writeGridText(out, layout.placements);
+  out.finish();
   return grid;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "layout/placement_list.h"
 #include "layout/stack_division.h"
@@ -31,12 +32,29 @@ Measure plus(Measure a, Measure b) {
   return {addFractions(a.share, b.share), addFractions(a.pixels, b.pixels)};
 }
 
-bool hasNegativeAmount(const LayoutNode* node) {
-  if (node->amount < 0) return true;
-  for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
-    if (hasNegativeAmount(cell->item)) return true;
+// Calls visit for every node of the tree, each before its children; the walk
+// keeps its own list of nodes, so no depth of nesting exhausts the call stack.
+template <typename Visit>
+void forEachNode(const LayoutNode* root, Visit visit) {
+  std::vector<const LayoutNode*> pending{root};
+  while (!pending.empty()) {
+    const LayoutNode* node = pending.back();
+    pending.pop_back();
+    visit(node);
+    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) pending.push_back(cell->item);
   }
-  return false;
+}
+
+bool hasNegativeAmount(const LayoutNode* root) {
+  bool negative = false;
+  forEachNode(root, [&](const LayoutNode* node) { negative = negative || node->amount < 0; });
+  return negative;
+}
+
+std::size_t countWindows(const LayoutNode* root) {
+  std::size_t n = 0;
+  forEachNode(root, [&](const LayoutNode* node) { n += node->kind == Window; });
+  return n;
 }
 
 void checkFraction(Fraction f, bool positiveDenominator) {
@@ -49,7 +67,7 @@ void checkFraction(Fraction f, bool positiveDenominator) {
 // appended, and checks how the windows tile each stack.
 class TilingCheck {
  public:
-  explicit TilingCheck(std::size_t first) : next_(first) {}
+  TilingCheck(const PlacementSequence& placements, std::size_t first) : placements_(placements), next_(first) {}
   std::size_t next() const { return next_; }
 
   struct Span {
@@ -57,60 +75,88 @@ class TilingCheck {
     std::optional<Measure> extent[2];  // unknown where weights that sum to 0 leave room unassigned
   };
 
-  Span walk(const LayoutNode* node) {
-    if (node->kind == Window) {
-      const WindowPlacement& p = PlacementList[next_++];
-      return {{p.left, p.top}, {p.width, p.height}};
-    }
-    const int axis = node->kind == HStack ? 0 : 1;
-    const int across = 1 - axis;
-    std::int64_t relativeTotal = 0;
-    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
-      if (cell->item->fixed == 0) relativeTotal += cell->item->amount;
-    }
-    std::optional<Span> span;
-    std::optional<Measure> cursor;
-    bool extentKnown = true;
-    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
-      Span child = walk(cell->item);
-      if (!span) {
-        span = child;
-        cursor = child.start[axis];
+  // The span of the node's windows, checked stack by stack, children in list
+  // order; the stacks still open are kept in a list of their own.
+  Span walk(const LayoutNode* root) {
+    std::vector<OpenStack> open;
+    const LayoutNode* node = root;
+    for (;;) {
+      if (node->kind != Window) {
+        open.push_back(openStack(node));
+        node = open.back().next->item;
+        open.back().next = open.back().next->next;
+        continue;
       }
-      // Every child spans the same room across the divided axis.
-      check(sameValue(child.start[across], span->start[across]));
-      if (child.extent[across]) {
-        if (span->extent[across]) check(sameValue(*child.extent[across], *span->extent[across]));
-        span->extent[across] = child.extent[across];
+      const WindowPlacement& p = placements_[next_++];
+      Span done{{p.left, p.top}, {p.width, p.height}};
+      for (;;) {
+        if (open.empty()) return done;
+        OpenStack& s = open.back();
+        takeChild(s, done);
+        if (s.next != nullptr) break;
+        done = finish(s);
+        open.pop_back();
       }
-      // Children follow each other without gap or overlap along it.
-      if (cursor) check(sameValue(child.start[axis], *cursor));
-      if (cursor && child.extent[axis]) {
-        cursor = plus(*cursor, *child.extent[axis]);
-      } else {
-        cursor.reset();
-        extentKnown = false;
-      }
+      node = open.back().next->item;
+      open.back().next = open.back().next->next;
     }
-    span->extent[axis].reset();
-    if (extentKnown && relativeTotal > 0) {
-      Measure extent{subtractFractions(cursor->share, span->start[axis].share),
-                     subtractFractions(cursor->pixels, span->start[axis].pixels)};
-      span->extent[axis] = extent;
-    }
-    return *span;
   }
 
  private:
+  struct OpenStack {
+    const NodeList* next;  // the child to walk next
+    int axis;              // 0: an HStack divides the horizontal axis; 1: a VStack
+    std::int64_t relativeTotal = 0;
+    std::optional<Span> span;
+    std::optional<Measure> cursor;
+    bool extentKnown = true;
+  };
+
+  static OpenStack openStack(const LayoutNode* node) {
+    OpenStack s{node->children, node->kind == HStack ? 0 : 1, 0, std::nullopt, std::nullopt, true};
+    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
+      if (cell->item->fixed == 0) s.relativeTotal += cell->item->amount;
+    }
+    return s;
+  }
+
+  static void takeChild(OpenStack& s, const Span& child) {
+    const int axis = s.axis;
+    const int across = 1 - axis;
+    if (!s.span) {
+      s.span = child;
+      s.cursor = child.start[axis];
+    }
+    // Every child spans the same room across the divided axis.
+    check(sameValue(child.start[across], s.span->start[across]));
+    if (child.extent[across]) {
+      if (s.span->extent[across]) check(sameValue(*child.extent[across], *s.span->extent[across]));
+      s.span->extent[across] = child.extent[across];
+    }
+    // Children follow each other without gap or overlap along it.
+    if (s.cursor) check(sameValue(child.start[axis], *s.cursor));
+    if (s.cursor && child.extent[axis]) {
+      s.cursor = plus(*s.cursor, *child.extent[axis]);
+    } else {
+      s.cursor.reset();
+      s.extentKnown = false;
+    }
+  }
+
+  static Span finish(OpenStack& s) {
+    const int axis = s.axis;
+    s.span->extent[axis].reset();
+    if (s.extentKnown && s.relativeTotal > 0) {
+      Measure extent{subtractFractions(s.cursor->share, s.span->start[axis].share),
+                     subtractFractions(s.cursor->pixels, s.span->start[axis].pixels)};
+      s.span->extent[axis] = extent;
+    }
+    return *s.span;
+  }
+
+  const PlacementSequence& placements_;
   std::size_t next_;
 };
-
-std::size_t countWindows(const LayoutNode* node) {
-  if (node->kind == Window) return 1;
-  std::size_t n = 0;
-  for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) n += countWindows(cell->item);
-  return n;
-}
 
 void checkGridText(const std::string& text, std::size_t groups) {
   const std::string header = "[Groups]\r\n\r\n  NumberOfGroups = " + std::to_string(groups) + "\r\n\r\n";
@@ -129,35 +175,37 @@ void checkGridText(const std::string& text, std::size_t groups) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PlacementList.clear();
-  const std::int32_t result = parseText(std::string(reinterpret_cast<const char*>(data), size));
+  const ReadDescription read = parseText(std::string(reinterpret_cast<const char*>(data), size));
+  const std::int32_t result = read.result;
   check(result == ParseAccepted || result == ParseSyntaxError || result == ParseMemoryExhausted);
-  if (result == ParseMemoryExhausted) check(descriptionRoot == nullptr);
+  if (result == ParseMemoryExhausted) check(read.tree.first() == nullptr);
+  check(read.expected.empty() == (result != ParseSyntaxError));
 
+  PlacementSequence placements;
   bool written = true;
   if (result == ParseAccepted) {
-    check(descriptionRoot != nullptr);
-    for (const MonitorEntry* entry = descriptionRoot; entry != nullptr && written; entry = entry->next) {
-      const std::size_t first = PlacementList.size();
-      const LayoutStatus status = layoutMonitor(*entry);
+    check(read.tree.first() != nullptr);
+    for (const MonitorEntry* entry = read.tree.first(); entry != nullptr && written; entry = entry->next) {
+      const std::size_t first = placements.size();
+      const LayoutStatus status = layoutMonitor(placements, *entry);
       check(status != LayoutStatus::OutOfMemory);
       if (status == LayoutStatus::TooFine) {
         written = false;
         break;
       }
-      check(PlacementList.size() - first == countWindows(entry->node));
+      check(placements.size() - first == countWindows(entry->node));
       const bool positive = !hasNegativeAmount(entry->node);
-      for (std::size_t i = first; i < PlacementList.size(); ++i) {
-        const WindowPlacement& p = PlacementList[i];
+      for (std::size_t i = first; i < placements.size(); ++i) {
+        const WindowPlacement& p = placements[i];
         check(p.monitor == entry->monitor);
         for (const Measure* m : {&p.left, &p.width, &p.top, &p.height}) {
           checkFraction(m->share, positive);
           checkFraction(m->pixels, positive);
         }
       }
-      TilingCheck tiling(first);
+      TilingCheck tiling(placements, first);
       TilingCheck::Span whole = tiling.walk(entry->node);
-      check(tiling.next() == PlacementList.size());
+      check(tiling.next() == placements.size());
       const Measure origin{{0, 1}, {0, 1}};
       const Measure full{{1, 1}, {0, 1}};
       for (int axis = 0; axis < 2; ++axis) {
@@ -165,16 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole.extent[axis]) check(sameValue(*whole.extent[axis], full));
       }
     }
-  } else {
-    check(PlacementList.size() == 0);
   }
   if (written) {
     std::string text;
     TextOutput out(text);
-    writeGridText(out, PlacementList);
+    writeGridText(out, placements);
     check(out.finish() == 0);
-    checkGridText(text, PlacementList.size());
+    checkGridText(text, placements.size());
   }
-  releaseDescription();
   return 0;
 }

@@ -1,12 +1,17 @@
 #include "layout/description_layout.h"
 
 DescriptionLayout layoutDescription(const MonitorEntry* first) {
-  std::size_t clause = 0;
-  for (const MonitorEntry* entry = first; entry != nullptr; entry = entry->next, ++clause) {
-    LayoutStatus status = layoutMonitor(*entry);
-    if (status != LayoutStatus::Done) return {status, entry->monitor, clause};
+  DescriptionLayout layout;
+  for (const MonitorEntry* entry = first; entry != nullptr; entry = entry->next, ++layout.clause) {
+    layout.status = layoutMonitor(layout.placements, *entry);
+    if (layout.status != LayoutStatus::Done) {
+      layout.monitor = entry->monitor;
+      layout.placements.clear();
+      return layout;
+    }
   }
-  return {};
+  layout.clause = 0;
+  return layout;
 }
 
 std::string layoutFailureText(const DescriptionLayout& layout) {

@@ -2,8 +2,6 @@
 
 #include <new>
 
-PlacementSequence PlacementList;
-
 bool PlacementSequence::append(const WindowPlacement& placement) {
   if (count_ == blocks_.size() * blockSize) {
     std::unique_ptr<WindowPlacement[]> block(new (std::nothrow) WindowPlacement[blockSize]);

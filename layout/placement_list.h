@@ -17,7 +17,7 @@ struct WindowPlacement {
   friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
-// Every placement of the run in order. It grows by whole blocks, so a placement
+// Placements in the order they were appended. It grows by whole blocks, so a placement
 // never moves once appended and growing never copies what is there. A block is
 // large enough to get a mapping of its own, which returns to the system without
 // sweeping the heap's free lists.
@@ -47,6 +47,3 @@ class PlacementSequence {
   std::vector<std::unique_ptr<WindowPlacement[]>> blocks_;
   std::size_t count_ = 0;
 };
-
-// The one list of the process; it lives until the process ends.
-extern PlacementSequence PlacementList;

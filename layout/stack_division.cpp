@@ -1,94 +1,123 @@
 #include "layout/stack_division.h"
 
-#include <optional>
-
-#include "layout/placement_list.h"
+#include <vector>
 
 namespace {
 
-// Sums of amounts are exact: 32-bit amounts cannot overflow 64 bits in any list the parser accepts.
-struct StackTotals {
-  std::int64_t relativeTotal = 0;
-  std::int64_t fixedTotal = 0;
-};
-
-StackTotals sumAmounts(const NodeList* children) {
-  StackTotals totals;
-  for (const NodeList* cell = children; cell != nullptr; cell = cell->next) {
-    if (cell->item->fixed != 0) {
-      totals.fixedTotal += cell->item->amount;
-    } else {
-      totals.relativeTotal += cell->item->amount;
-    }
-  }
-  return totals;
-}
-
 bool fits(Measure m) { return !isOverflow(m.share) && !isOverflow(m.pixels); }
 
-// Divides the extent of one axis among the children; start and extent are that axis's
-// Measures, and the callback lays out one child given its start and extent.
-template <typename LayoutChild>
-LayoutStatus divideStack(const NodeList* children, Measure start, Measure extent, LayoutChild layoutChild) {
-  StackTotals totals = sumAmounts(children);
-  Fraction freePixels = overflowFraction;
-  if (totals.fixedTotal >= INT32_MIN && totals.fixedTotal <= INT32_MAX) {
-    freePixels = subtractFractions(extent.pixels, makeFraction(static_cast<std::int32_t>(totals.fixedTotal)));
-  }
-  Measure cursor = start;
+// One stack being divided: what is left of its children and where the next
+// one starts. The walk keeps these in a list of its own instead of the call
+// stack, so that how deep stacks nest does not bound what can be divided.
+struct OpenStack {
+  const NodeList* next;  // the child to place next
+  bool horizontal;       // divides the width (an HStack) or the height
+  Measure cursor;        // where that child starts on the divided axis
+  Fraction share;        // the stack's share of the divided axis
+  Fraction freePixels;   // its pixels on that axis less those of its fixed children
+  std::int64_t relativeTotal;
+  Measure acrossStart;   // the other axis, the same for every child
+  Measure acrossExtent;
+  Measure childExtent{};  // the extent of the child placed last
   // Siblings of the same weight get the same extent: it is formed once for a run of them.
-  std::optional<std::int32_t> lastWeight;
+  bool weighted = false;
+  std::int32_t lastWeight = 0;
   Measure weightedExtent{};
-  for (const NodeList* cell = children; cell != nullptr; cell = cell->next) {
-    const LayoutNode* child = cell->item;
-    Measure childExtent;
-    if (child->fixed != 0) {
-      childExtent = {makeFraction(0), makeFraction(child->amount)};
-    } else if (totals.relativeTotal == 0) {
-      // Weights that sum to nothing share nothing: each relative child gets an empty extent.
-      childExtent = {makeFraction(0), makeFraction(0)};
+};
+
+// Sums of amounts are exact: 32-bit amounts cannot overflow 64 bits in any list the parser accepts.
+OpenStack openStack(const LayoutNode* node, Measure left, Measure width, Measure top, Measure height) {
+  std::int64_t relativeTotal = 0;
+  std::int64_t fixedTotal = 0;
+  for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
+    if (cell->item->fixed != 0) {
+      fixedTotal += cell->item->amount;
     } else {
-      if (isOverflow(freePixels)) return LayoutStatus::TooFine;
-      if (lastWeight != child->amount) {
-        weightedExtent = {scaleFraction(extent.share, child->amount, totals.relativeTotal),
-                          scaleFraction(freePixels, child->amount, totals.relativeTotal)};
-        if (!fits(weightedExtent)) return LayoutStatus::TooFine;
-        lastWeight = child->amount;
-      }
-      childExtent = weightedExtent;
+      relativeTotal += cell->item->amount;
     }
-    LayoutStatus status = layoutChild(child, cursor, childExtent);
-    if (status != LayoutStatus::Done) return status;
-    cursor = {addFractions(cursor.share, childExtent.share), addFractions(cursor.pixels, childExtent.pixels)};
-    if (!fits(cursor)) return LayoutStatus::TooFine;
   }
-  return LayoutStatus::Done;
+  const bool horizontal = node->kind == HStack;
+  const Measure start = horizontal ? left : top;
+  const Measure extent = horizontal ? width : height;
+  Fraction freePixels = overflowFraction;
+  if (fixedTotal >= INT32_MIN && fixedTotal <= INT32_MAX) {
+    freePixels = subtractFractions(extent.pixels, makeFraction(static_cast<std::int32_t>(fixedTotal)));
+  }
+  return {node->children, horizontal, start, extent.share, freePixels, relativeTotal,
+          horizontal ? top : left, horizontal ? height : width};
+}
+
+// The extent of the stack's next child on the divided axis; false when it does not fit.
+bool extentOf(OpenStack& s, const LayoutNode* child, Measure& extent) {
+  if (child->fixed != 0) {
+    extent = {makeFraction(0), makeFraction(child->amount)};
+    return true;
+  }
+  if (s.relativeTotal == 0) {
+    // Weights that sum to nothing share nothing: each relative child gets an empty extent.
+    extent = {makeFraction(0), makeFraction(0)};
+    return true;
+  }
+  if (isOverflow(s.freePixels)) return false;
+  if (!s.weighted || s.lastWeight != child->amount) {
+    s.weightedExtent = {scaleFraction(s.share, child->amount, s.relativeTotal),
+                        scaleFraction(s.freePixels, child->amount, s.relativeTotal)};
+    if (!fits(s.weightedExtent)) return false;
+    s.weighted = true;
+    s.lastWeight = child->amount;
+  }
+  extent = s.weightedExtent;
+  return true;
+}
+
+// Moves the stack's cursor past the child placed last.
+bool advance(OpenStack& s) {
+  s.cursor = {addFractions(s.cursor.share, s.childExtent.share), addFractions(s.cursor.pixels, s.childExtent.pixels)};
+  return fits(s.cursor);
 }
 
 }  // namespace
 
-bool addPlacement(std::int32_t monitor, Measure left, Measure width, Measure top, Measure height) {
-  return PlacementList.append({monitor, left, width, top, height});
+bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width, Measure top,
+                  Measure height) {
+  return placements.append({monitor, left, width, top, height});
 }
 
-LayoutStatus layoutNode(std::int32_t monitor, const LayoutNode* node, Measure left, Measure width, Measure top,
-                        Measure height) {
-  switch (node->kind) {
-    case HStack:
-      return divideStack(node->children, left, width, [&](const LayoutNode* child, Measure start, Measure extent) {
-        return layoutNode(monitor, child, start, extent, top, height);
-      });
-    case VStack:
-      return divideStack(node->children, top, height, [&](const LayoutNode* child, Measure start, Measure extent) {
-        return layoutNode(monitor, child, left, width, start, extent);
-      });
-    default:
-      return addPlacement(monitor, left, width, top, height) ? LayoutStatus::Done : LayoutStatus::OutOfMemory;
+LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node, Measure left,
+                        Measure width, Measure top, Measure height) {
+  if (node->kind != HStack && node->kind != VStack) {
+    return addPlacement(placements, monitor, left, width, top, height) ? LayoutStatus::Done
+                                                                       : LayoutStatus::OutOfMemory;
+  }
+  std::vector<OpenStack> open;
+  open.push_back(openStack(node, left, width, top, height));
+  for (;;) {
+    OpenStack& s = open.back();
+    if (s.next == nullptr) {
+      open.pop_back();
+      if (open.empty()) return LayoutStatus::Done;
+      if (!advance(open.back())) return LayoutStatus::TooFine;
+      continue;
+    }
+    const LayoutNode* child = s.next->item;
+    s.next = s.next->next;
+    if (!extentOf(s, child, s.childExtent)) return LayoutStatus::TooFine;
+    const Measure& l = s.horizontal ? s.cursor : s.acrossStart;
+    const Measure& w = s.horizontal ? s.childExtent : s.acrossExtent;
+    const Measure& t = s.horizontal ? s.acrossStart : s.cursor;
+    const Measure& h = s.horizontal ? s.acrossExtent : s.childExtent;
+    if (child->kind == HStack || child->kind == VStack) {
+      OpenStack inner = openStack(child, l, w, t, h);
+      open.push_back(inner);  // s is not used again until this stack is done
+      continue;
+    }
+    if (!addPlacement(placements, monitor, l, w, t, h)) return LayoutStatus::OutOfMemory;
+    if (!advance(s)) return LayoutStatus::TooFine;
   }
 }
 
-LayoutStatus layoutMonitor(const MonitorEntry& entry) {
+LayoutStatus layoutMonitor(PlacementSequence& placements, const MonitorEntry& entry) {
   Measure start{makeFraction(0), makeFraction(0)};
   Measure whole{makeFraction(1), makeFraction(0)};
-  return layoutNode(entry.monitor, entry.node, start, whole, start, whole);
+  return layoutNode(placements, entry.monitor, entry.node, start, whole, start, whole);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/placement_list.h"
+#include "tests/small_stack.h"
 
 namespace {
 
@@ -30,20 +31,18 @@ const Measure whole = m(one, zero);
 
 class StackDivision : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (MonitorEntry* e : entries_) freeDescription(e);
-    PlacementList.clear();
-  }
+  // Divides root as the whole of monitor, after the monitors divided before.
   LayoutStatus layout(std::int32_t monitor, LayoutNode* root) {
-    entries_.push_back(new MonitorEntry{root, monitor, nullptr});
-    return layoutMonitor(*entries_.back());
+    trees_.emplace_back(new MonitorEntry{root, monitor, nullptr});
+    return layoutMonitor(placements_, *trees_.back().first());
   }
   std::vector<WindowPlacement> placements() const {
     std::vector<WindowPlacement> all;
-    PlacementList.forEach([&](const WindowPlacement& p) { all.push_back(p); });
+    placements_.forEach([&](const WindowPlacement& p) { all.push_back(p); });
     return all;
   }
-  std::vector<MonitorEntry*> entries_;
+  std::vector<DescriptionTree> trees_;
+  PlacementSequence placements_;
 };
 
 TEST_F(StackDivision, RelativeAndFixedChildrenOfAVStack) {
@@ -119,7 +118,7 @@ TEST_F(StackDivision, HorizontalEdgeCases) {
        {none, none}},
   };
   for (const WidthCase& c : cases) {
-    PlacementList.clear();
+    placements_ = PlacementSequence();
     ASSERT_EQ(layout(1, c.root()), LayoutStatus::Done) << c.description;
     std::vector<WindowPlacement> got = placements();
     ASSERT_EQ(got.size(), c.lefts.size()) << c.description;
@@ -166,8 +165,7 @@ TEST_F(StackDivision, RefusesALayoutTooFineFor32BitFractions) {
   // Thirty nested halvings give shares of 1/2^30; one more would need 2^31.
   EXPECT_EQ(layout(1, binarySplits(30)), LayoutStatus::Done);
   EXPECT_EQ(placements().front().width, m({1, 1 << 30}, zero));
-  PlacementList.clear();
-  EXPECT_EQ(layout(1, binarySplits(31)), LayoutStatus::TooFine);
+  EXPECT_EQ(layout(2, binarySplits(31)), LayoutStatus::TooFine);
 }
 
 TEST_F(StackDivision, RefusesPixelSumsBeyond32Bits) {
@@ -182,9 +180,11 @@ TEST_F(StackDivision, WeightsWhoseSumLeaves32BitsStillDivideExactly) {
 TEST_F(StackDivision, DividesTheDeepestNestingTheParserAllows) {
   LayoutNode* node = hs({win()});
   for (int level = 1; level < 4997; ++level) node = (level % 2 ? vs : hs)({node});
-  ASSERT_EQ(layout(1, node), LayoutStatus::Done);
-  ASSERT_EQ(PlacementList.size(), 1u);
-  EXPECT_EQ(PlacementList[0], (WindowPlacement{1, none, whole, none, whole}));
+  LayoutStatus status = LayoutStatus::OutOfMemory;
+  ASSERT_TRUE(runOnSmallStack([&] { status = layout(1, node); }));
+  ASSERT_EQ(status, LayoutStatus::Done);
+  ASSERT_EQ(placements_.size(), 1u);
+  EXPECT_EQ(placements_[0], (WindowPlacement{1, none, whole, none, whole}));
 }
 
 }  // namespace

@@ -46,3 +46,8 @@ void DocumentStore::change(Document& document, const std::vector<TextChange>& ch
   document.facts.reset();
   document.diagnosticsDue = true;
 }
+
+const PlacedDivision& DocumentFacts::division() {
+  if (!division_) division_ = divideLayout(analysis.gridFile || analysis.refused ? std::string_view() : text_);
+  return *division_;
+}

@@ -23,11 +23,14 @@ struct DocumentFacts {
   // first asked for: publishing diagnostics needs neither.
   const std::vector<SourceToken>& tokens();
   const SyntaxOutline& outline();
+  // The windows, when the description converts: formed when first asked for too.
+  const PlacedDivision& division();
 
  private:
   const std::string& text_;
   std::optional<std::vector<SourceToken>> tokens_;
   std::optional<SyntaxOutline> outline_;
+  std::shared_ptr<const PlacedDivision> division_;
 };
 
 struct Document {

@@ -77,10 +77,12 @@ std::string monitorText(const LayoutAnalysis& a, std::int32_t number) {
 }
 
 // Whether the windows of the description were divided, one for each WINDOW.
-bool divided(const DocumentFacts& facts) {
-  return windowCount(facts.analysis) > 0 &&
-         std::none_of(facts.analysis.diagnostics.begin(), facts.analysis.diagnostics.end(),
-                      [](const CheckDiagnostic& d) { return d.error; });
+bool divided(DocumentFacts& facts) {
+  return !facts.analysis.gridFile && !facts.analysis.refused && windowCount(facts.division()) > 0;
+}
+
+PlacedWindow windowOf(DocumentFacts& facts, std::size_t window) {
+  return placedWindow(facts.division(), facts.analysis, window);
 }
 
 std::string groupsText(const OutlineNode& node) {
@@ -89,10 +91,10 @@ std::string groupsText(const OutlineNode& node) {
 }
 
 // Where the windows of a node lie together, on the monitor of its first one.
-std::string spanText(const LayoutAnalysis& a, const OutlineNode& node) {
+std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
   double left = 0, top = 0, right = 0, bottom = 0;
   for (std::size_t i = node.firstWindow; i < node.firstWindow + node.windowCount; ++i) {
-    const PlacedWindow w = placedWindow(a, i);
+    const PlacedWindow w = windowOf(facts, i);
     if (i == node.firstWindow || w.left < left) left = w.left;
     if (i == node.firstWindow || w.top < top) top = w.top;
     if (i == node.firstWindow || w.left + w.width > right) right = w.left + w.width;
@@ -448,12 +450,12 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
   } else if (!divided(facts)) {
     text += "  \nnot placed while the description has an error";
   } else if (node.kind == OutlineNode::Kind::Window) {
-    const PlacedWindow w = placedWindow(a, node.firstWindow);
+    const PlacedWindow w = windowOf(facts, node.firstWindow);
     text += " · group " + std::to_string(w.group) + "  \n" + areaText(w.left, w.top, w.width, w.height) + " on " +
-            monitorText(a, w.monitor) + "\n\n```ini\n" + gridSection(a, node.firstWindow) + "```";
+            monitorText(a, w.monitor) + "\n\n```ini\n" + gridSection(facts.division(), node.firstWindow) + "```";
   } else if (node.windowCount > 0) {
-    text += " · " + groupsText(node) + "  \nits windows span " + spanText(a, node) + " on " +
-            monitorText(a, placedWindow(a, node.firstWindow).monitor);
+    text += " · " + groupsText(node) + "  \nits windows span " + spanText(facts, node) + " on " +
+            monitorText(a, windowOf(facts, node.firstWindow).monitor);
   }
   const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
   return {{"contents", {{"kind", "markdown"}, {"value", text}}},
@@ -477,7 +479,7 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
     } else if (node.kind == OutlineNode::Kind::Window) {
       kind = symbolObject;
       if (placed) {
-        const PlacedWindow w = placedWindow(facts.analysis, node.firstWindow);
+        const PlacedWindow w = windowOf(facts, node.firstWindow);
         detail = "group " + std::to_string(w.group) + ": " + areaText(w.left, w.top, w.width, w.height);
       }
     } else {

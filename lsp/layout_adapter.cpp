@@ -4,13 +4,14 @@
 #include "checks/layout_inspection.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/pixel_rect.h"
+#include "layout/description_layout.h"
 #include "layout/placement_list.h"
 #include "output/grid_writer.h"
 #include "reader/scanner.h"
 #include "reader/text_reader.h"
 
 struct PlacedDivision {
-  std::vector<WindowPlacement> placements;
+  PlacementSequence placements;
 };
 
 std::vector<SourceToken> scanTokens(std::string_view bytes) {
@@ -40,10 +41,10 @@ CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
 
 }  // namespace
 
-std::size_t windowCount(const LayoutAnalysis& analysis) { return analysis.division->placements.size(); }
+std::size_t windowCount(const PlacedDivision& division) { return division.placements.size(); }
 
-PlacedWindow placedWindow(const LayoutAnalysis& analysis, std::size_t window) {
-  const WindowPlacement& p = analysis.division->placements.at(window);
+PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis, std::size_t window) {
+  const WindowPlacement& p = division.placements[window];
   const MonitorArea& m = analysis.monitors.at(p.monitor);
   const PixelValue left = pixelValue(p.left.share, p.left.pixels, m.width, m.x);
   const PixelValue top = pixelValue(p.top.share, p.top.pixels, m.height, m.y);
@@ -62,23 +63,25 @@ LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::stri
     if (parseMonitorOption(setting, number, geometry, error)) given[number] = geometry;
   }
   LayoutAnalysis analysis;
-  auto division = std::make_shared<PlacedDivision>();
-  {
-    // A description's inspection holds the converter's tree and placements while it lives.
-    const std::unique_ptr<LayoutInspection> inspection = inspectLayout(bytes, given);
-    analysis.gridFile = dynamic_cast<const DescriptionInspection*>(inspection.get()) == nullptr;
-    analysis.text = inspection->text();
-    for (const Diagnostic& d : inspection->diagnostics().shown()) analysis.diagnostics.push_back(checkDiagnostic(d));
-    for (const auto& [number, m] : inspection->monitors()) {
-      analysis.monitors[number] = {m.x.value_or(0), m.y.value_or(0), m.width, m.height};
-    }
-    if (!analysis.gridFile) {
-      division->placements.reserve(PlacementList.size());
-      PlacementList.forEach([&](const WindowPlacement& p) { division->placements.push_back(p); });
-    }
+  const std::unique_ptr<LayoutInspection> inspection = inspectLayout(bytes, given);
+  analysis.gridFile = dynamic_cast<const DescriptionInspection*>(inspection.get()) == nullptr;
+  analysis.refused = inspection->diagnostics().errors() > 0;
+  analysis.text = inspection->text();
+  for (const Diagnostic& d : inspection->diagnostics().shown()) analysis.diagnostics.push_back(checkDiagnostic(d));
+  for (const auto& [number, m] : inspection->monitors()) {
+    analysis.monitors[number] = {m.x.value_or(0), m.y.value_or(0), m.width, m.height};
   }
-  analysis.division = std::move(division);
   return analysis;
+}
+
+std::shared_ptr<const PlacedDivision> divideLayout(std::string_view bytes) {
+  auto division = std::make_shared<PlacedDivision>();
+  const ReadDescription read = readDescription(bytes);
+  if (read.result == ParseAccepted && read.failure == nullptr) {
+    DescriptionLayout layout = layoutDescription(read.tree.first());
+    if (layout.status == LayoutStatus::Done) division->placements = std::move(layout.placements);
+  }
+  return division;
 }
 
 std::optional<std::string> monitorSettingError(std::string_view setting) {
@@ -89,9 +92,9 @@ std::optional<std::string> monitorSettingError(std::string_view setting) {
   return error;
 }
 
-std::string gridSection(const LayoutAnalysis& analysis, std::size_t window) {
+std::string gridSection(const PlacedDivision& division, std::size_t window) {
   PlacementSequence one;
-  one.append(analysis.division->placements.at(window));
+  one.append(division.placements[window]);
   std::string grid;
   TextOutput out(grid);
   writeGridText(out, one);

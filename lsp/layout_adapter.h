@@ -10,10 +10,10 @@
 #include <vector>
 
 // The one place the language server meets the reader, the checks and the
-// geometry: a document's text goes in, and a plain value comes out with all
-// the server shows of it, so that documents are analysed one after another
-// and their results kept side by side. Offsets point into the text as text
-// mode reads it (see format/text_mode_offsets.h for the document's bytes).
+// geometry: a document's text goes in, and plain values come out with all the
+// server shows of it, each document's its own, kept side by side. Offsets
+// point into the text as text mode reads it (see format/text_mode_offsets.h
+// for the document's bytes).
 
 struct SourceToken {
   std::int32_t code = 0;  // the scanner's token code; 0 for a NUL byte
@@ -51,11 +51,14 @@ struct PlacedDivision;
 
 struct LayoutAnalysis {
   bool gridFile = false;  // a grid file read back, not a description
+  bool refused = false;   // an error: the converter writes no groups
   std::string text;
   std::vector<CheckDiagnostic> diagnostics;
   std::map<std::int32_t, MonitorArea> monitors;
-  std::shared_ptr<const PlacedDivision> division;  // the windows, when the description is divided
 };
+
+// A description's windows as the converter divides it; none where it does not.
+std::shared_ptr<const PlacedDivision> divideLayout(std::string_view bytes);
 
 // Checks bytes at the monitors given in the --monitor syntax (others
 // 1920x1080, left to right), as tessary-preview --check does.
@@ -64,17 +67,17 @@ LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::stri
 // A description's tokens, to its end.
 std::vector<SourceToken> scanTokens(std::string_view bytes);
 
-// The windows of a divided description, one for each WINDOW, in order;
-// none where it is not divided. Placed when asked for, so that a change to a
-// large description costs only its checks.
-std::size_t windowCount(const LayoutAnalysis& analysis);
-PlacedWindow placedWindow(const LayoutAnalysis& analysis, std::size_t window);
+// The windows of a division, one for each WINDOW, in order, on the analysis's
+// monitors. Placed when asked for, so that a change to a large description
+// costs only its checks.
+std::size_t windowCount(const PlacedDivision& division);
+PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis, std::size_t window);
 
 // Why a monitor in the --monitor syntax ("2=1080x1920+1920+0") cannot be taken, or nothing.
 std::optional<std::string> monitorSettingError(std::string_view setting);
 
-// The grid file's section for a window of a divided description, with LF line ends.
-std::string gridSection(const LayoutAnalysis& analysis, std::size_t window);
+// The grid file's section for a window of a division, with LF line ends.
+std::string gridSection(const PlacedDivision& division, std::size_t window);
 
 // "960x1080 at (0, 0)", as the checks word a rectangle.
 std::string areaText(double left, double top, double width, double height);

@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layout/placement_list.h"
 #include "output/file_replacement.h"
 #include "output/grid_writer.h"
 
-bool writeGridFile(const std::string& path) {
+bool writeGridFile(const std::string& path, const PlacementSequence& placements) {
   FileReplacement replacement;
   int error = replacement.begin(path);
   if (error == 0) {
     TextOutput out(replacement.fd());
-    writeGridText(out, PlacementList);
+    writeGridText(out, placements);
     error = replacement.commit(out.finish());
   }
   if (error != 0) {

@@ -2,7 +2,9 @@
 
 #include <string>
 
-// Creates or replaces the file at path with the grid file of PlacementList. On
+#include "layout/placement_list.h"
+
+// Creates or replaces the file at path with the grid file of placements. On
 // failure reports "Tessary: cannot write PATH: REASON" on standard error and
 // returns false; an existing file is then left as it was.
-bool writeGridFile(const std::string& path);
+bool writeGridFile(const std::string& path, const PlacementSequence& placements);

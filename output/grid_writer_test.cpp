@@ -134,22 +134,21 @@ class GridFile : public ::testing::Test {
     char pattern[] = "/tmp/tessary-writer-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    PlacementList.clear();
   }
   void TearDown() override {
-    PlacementList.clear();
     std::string command = "rm -rf '" + folder_ + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   std::string folder_;
+  PlacementSequence placements;
 };
 
 TEST_F(GridFile, ReplacesAnExistingFile) {
   std::string path = folder_ + "/out.grid";
   std::ofstream(path) << "old contents that are longer than the new grid file text";
   ::chmod(path.c_str(), 0640);
-  PlacementList.append({1, none, whole, none, whole});
-  ASSERT_TRUE(writeGridFile(path));
+  placements.append({1, none, whole, none, whole});
+  ASSERT_TRUE(writeGridFile(path, placements));
   EXPECT_EQ(readFile(path), crlf({"[Groups]", "", "  NumberOfGroups = 1", ""}) +
                                 group(1, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left]"));
   struct stat info {};
@@ -162,7 +161,7 @@ TEST_F(GridFile, WritesThroughASymbolicLinkToItsTarget) {
   std::string link = folder_ + "/link.grid";
   std::ofstream(target) << "old";
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(writeGridFile(link));
+  ASSERT_TRUE(writeGridFile(link, placements));
   EXPECT_EQ(readFile(target), "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n");
   struct stat info {};
   ASSERT_EQ(::lstat(link.c_str(), &info), 0);
@@ -172,14 +171,14 @@ TEST_F(GridFile, WritesThroughASymbolicLinkToItsTarget) {
 TEST_F(GridFile, MissingFolderIsReported) {
   std::string path = folder_ + "/missing/out.grid";
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(writeGridFile(path));
+  EXPECT_FALSE(writeGridFile(path, placements));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Tessary: cannot write " + path + ": No such file or directory\n");
 }
 
 TEST_F(GridFile, FullDeviceIsReported) {
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(writeGridFile("/dev/full"));
+  EXPECT_FALSE(writeGridFile("/dev/full", placements));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessary: cannot write /dev/full: No space left on device\n");
 }
 
@@ -187,7 +186,7 @@ TEST_F(GridFile, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
   std::string path = folder_ + "/out.grid";
   std::ofstream(path) << "the layout the user had";
   // A file size limit makes the write fail part-way, as a full disk would.
-  for (int i = 0; i < 200000; ++i) PlacementList.append({1, none, whole, none, whole});
+  for (int i = 0; i < 200000; ++i) placements.append({1, none, whole, none, whole});
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -195,7 +194,7 @@ TEST_F(GridFile, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
     struct rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::freopen("/dev/null", "w", stderr);
-    ::_exit(writeGridFile(path) ? 0 : 1);
+    ::_exit(writeGridFile(path, placements) ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,6 +1,29 @@
 #include "reader/layout_tree.h"
 
-MonitorEntry* descriptionRoot = nullptr;
+// The walk keeps its way back up in the records it is about to release, so
+// it needs no memory of its own and no call per level: the cell through which
+// a stack was entered holds its parent stack in item and the cell above it in
+// next, while the parent's children field holds the parent's remaining cells.
+void freeNode(LayoutNode* node) {
+  NodeList* up = nullptr;  // the cell through which node was entered
+  for (;;) {
+    if (NodeList* cell = node->children) {
+      LayoutNode* child = cell->item;
+      node->children = cell->next;
+      cell->item = node;
+      cell->next = up;
+      up = cell;
+      node = child;
+      continue;
+    }
+    delete node;
+    if (up == nullptr) return;
+    NodeList* cell = up;
+    node = cell->item;
+    up = cell->next;
+    delete cell;
+  }
+}
 
 void freeNodeList(NodeList* cell) {
   while (cell != nullptr) {
@@ -11,11 +34,6 @@ void freeNodeList(NodeList* cell) {
   }
 }
 
-void freeNode(LayoutNode* node) {
-  freeNodeList(node->children);
-  delete node;
-}
-
 void freeDescription(MonitorEntry* entry) {
   while (entry != nullptr) {
     MonitorEntry* next = entry->next;
@@ -23,9 +41,4 @@ void freeDescription(MonitorEntry* entry) {
     delete entry;
     entry = next;
   }
-}
-
-void releaseDescription() {
-  freeDescription(descriptionRoot);
-  descriptionRoot = nullptr;
 }

@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "tests/small_stack.h"
+
 // Every release in this test binary is recorded, so the tests can check that a
 // tree is released completely and in the order its walk promises.
 namespace {
@@ -89,7 +91,7 @@ TEST(FreeDescription, ReleasesTheDeepestNestingTheParserAllows) {
   auto* entry = new MonitorEntry{node, 1, nullptr};
 
   RecordedReleases recorded;
-  freeDescription(entry);
+  ASSERT_TRUE(runOnSmallStack([&] { freeDescription(entry); }));
   EXPECT_EQ(recorded.log.size(), 2u * depth + 2);
   EXPECT_EQ(recorded.log.back(), entry);
 }

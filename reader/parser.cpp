@@ -1,7 +1,6 @@
 #include "reader/parser.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,7 +11,9 @@
 // A shift-reduce parser driven by the LALR(1) automaton of the layout
 // language. Each rule below is one production; each state one set of items.
 // A state with a single reduction takes it without reading a token, so the
-// parser never asks for input that its next step does not need.
+// parser never asks for input that its next step does not need. At a syntax
+// error the states that looked at the refused token say what they would have
+// taken instead.
 
 namespace {
 
@@ -138,6 +139,7 @@ struct State {
   std::array<Shift, 3> shifts;
   Rule reduce;  // the default reduction
   Holds holds;
+  Construct in;  // the construct whose item the state stands in
 };
 
 constexpr Shift none{tEnd, Start};
@@ -147,49 +149,58 @@ constexpr std::array<Shift, 3> only(Terminal on, StateId to) { return {{{on, to}
 
 // In the order of StateId.
 constexpr State states[] = {
-    /* Start */ {only(tMonitor, MonitorKeyword), NoRule, Holds::Nothing},
-    /* MonitorKeyword */ {only(tNumber, MonitorNumbered), NoRule, Holds::Nothing},
-    /* Accept */ {noShift, NoRule, Holds::Root},
-    /* MonitorsComplete */ {noShift, DescriptionOfMonitors, Holds::Entries},
-    /* MonitorComplete */ {only(tMonitor, MonitorKeyword), LastMonitor, Holds::Entries},
-    /* MonitorNumbered */ {{{{tHstack, HstackKeyword}, {tVstack, VstackKeyword}, none}}, NoRule, Holds::Nothing},
-    /* MonitorsJoined */ {noShift, MonitorThenMore, Holds::Entries},
+    /* Start */ {only(tMonitor, MonitorKeyword), NoRule, Holds::Nothing, Construct::Description},
+    /* MonitorKeyword */ {only(tNumber, MonitorNumbered), NoRule, Holds::Nothing, Construct::Monitor},
+    /* Accept */ {noShift, NoRule, Holds::Root, Construct::Description},
+    /* MonitorsComplete */ {noShift, DescriptionOfMonitors, Holds::Entries, Construct::Description},
+    /* MonitorComplete */
+    {only(tMonitor, MonitorKeyword), LastMonitor, Holds::Entries, Construct::Description},
+    /* MonitorNumbered */
+    {{{{tHstack, HstackKeyword}, {tVstack, VstackKeyword}, none}}, NoRule, Holds::Nothing, Construct::Monitor},
+    /* MonitorsJoined */ {noShift, MonitorThenMore, Holds::Entries, Construct::Description},
     /* HstackKeyword */
-    {{{{tLparen, HstackOpen}, {tNumber, HstackWeight}, {tFixed, HstackPixels}}}, NoRule, Holds::Nothing},
+    {{{{tLparen, HstackOpen}, {tNumber, HstackWeight}, {tFixed, HstackPixels}}},
+     NoRule, Holds::Nothing, Construct::Stack},
     /* VstackKeyword */
-    {{{{tLparen, VstackOpen}, {tNumber, VstackWeight}, {tFixed, VstackPixels}}}, NoRule, Holds::Nothing},
-    /* MonitorHstack */ {noShift, MonitorOfHstack, Holds::Node},
-    /* MonitorVstack */ {noShift, MonitorOfVstack, Holds::Node},
-    /* HstackOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* HstackWeight */ {only(tLparen, HstackWeightOpen), NoRule, Holds::Nothing},
-    /* HstackPixels */ {only(tLparen, HstackPixelsOpen), NoRule, Holds::Nothing},
-    /* VstackOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* VstackWeight */ {only(tLparen, VstackWeightOpen), NoRule, Holds::Nothing},
-    /* VstackPixels */ {only(tLparen, VstackPixelsOpen), NoRule, Holds::Nothing},
-    /* WindowKeyword */ {{{{tNumber, WindowWeighted}, {tFixed, WindowSized}, none}}, PlainWindow, Holds::Nothing},
-    /* WindowWeighted */ {noShift, WindowWithWeight, Holds::Nothing},
-    /* WindowSized */ {noShift, WindowWithPixels, Holds::Nothing},
-    /* WindowItem */ {noShift, ItemIsWindow, Holds::Node},
-    /* HstackItem */ {noShift, ItemIsHstack, Holds::Node},
-    /* VstackItem */ {noShift, ItemIsVstack, Holds::Node},
-    /* ItemComplete */ {itemStarts, LastItem, Holds::Node},
-    /* ItemsJoined */ {noShift, ItemThenMore, Holds::List},
-    /* HstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* HstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* HstackWeightItems */ {only(tRparen, HstackWeightClosed), NoRule, Holds::List},
-    /* HstackPixelsItems */ {only(tRparen, HstackPixelsClosed), NoRule, Holds::List},
-    /* HstackItems */ {only(tRparen, HstackClosed), NoRule, Holds::List},
-    /* HstackClosed */ {noShift, PlainHstack, Holds::Nothing},
-    /* HstackWeightClosed */ {noShift, HstackWithWeight, Holds::Nothing},
-    /* HstackPixelsClosed */ {noShift, HstackWithPixels, Holds::Nothing},
-    /* VstackItems */ {only(tRparen, VstackClosed), NoRule, Holds::List},
-    /* VstackClosed */ {noShift, PlainVstack, Holds::Nothing},
-    /* VstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* VstackWeightItems */ {only(tRparen, VstackWeightClosed), NoRule, Holds::List},
-    /* VstackWeightClosed */ {noShift, VstackWithWeight, Holds::Nothing},
-    /* VstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing},
-    /* VstackPixelsItems */ {only(tRparen, VstackPixelsClosed), NoRule, Holds::List},
-    /* VstackPixelsClosed */ {noShift, VstackWithPixels, Holds::Nothing},
+    {{{{tLparen, VstackOpen}, {tNumber, VstackWeight}, {tFixed, VstackPixels}}},
+     NoRule, Holds::Nothing, Construct::Stack},
+    /* MonitorHstack */ {noShift, MonitorOfHstack, Holds::Node, Construct::Monitor},
+    /* MonitorVstack */ {noShift, MonitorOfVstack, Holds::Node, Construct::Monitor},
+    /* HstackOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* HstackWeight */ {only(tLparen, HstackWeightOpen), NoRule, Holds::Nothing, Construct::Stack},
+    /* HstackPixels */ {only(tLparen, HstackPixelsOpen), NoRule, Holds::Nothing, Construct::Stack},
+    /* VstackOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* VstackWeight */ {only(tLparen, VstackWeightOpen), NoRule, Holds::Nothing, Construct::Stack},
+    /* VstackPixels */ {only(tLparen, VstackPixelsOpen), NoRule, Holds::Nothing, Construct::Stack},
+    /* WindowKeyword */
+    {{{{tNumber, WindowWeighted}, {tFixed, WindowSized}, none}}, PlainWindow, Holds::Nothing, Construct::Window},
+    /* WindowWeighted */ {noShift, WindowWithWeight, Holds::Nothing, Construct::Window},
+    /* WindowSized */ {noShift, WindowWithPixels, Holds::Nothing, Construct::Window},
+    /* WindowItem */ {noShift, ItemIsWindow, Holds::Node, Construct::Stack},
+    /* HstackItem */ {noShift, ItemIsHstack, Holds::Node, Construct::Stack},
+    /* VstackItem */ {noShift, ItemIsVstack, Holds::Node, Construct::Stack},
+    /* ItemComplete */ {itemStarts, LastItem, Holds::Node, Construct::Stack},
+    /* ItemsJoined */ {noShift, ItemThenMore, Holds::List, Construct::Stack},
+    /* HstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* HstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* HstackWeightItems */
+    {only(tRparen, HstackWeightClosed), NoRule, Holds::List, Construct::Stack},
+    /* HstackPixelsItems */
+    {only(tRparen, HstackPixelsClosed), NoRule, Holds::List, Construct::Stack},
+    /* HstackItems */ {only(tRparen, HstackClosed), NoRule, Holds::List, Construct::Stack},
+    /* HstackClosed */ {noShift, PlainHstack, Holds::Nothing, Construct::Stack},
+    /* HstackWeightClosed */ {noShift, HstackWithWeight, Holds::Nothing, Construct::Stack},
+    /* HstackPixelsClosed */ {noShift, HstackWithPixels, Holds::Nothing, Construct::Stack},
+    /* VstackItems */ {only(tRparen, VstackClosed), NoRule, Holds::List, Construct::Stack},
+    /* VstackClosed */ {noShift, PlainVstack, Holds::Nothing, Construct::Stack},
+    /* VstackWeightOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* VstackWeightItems */
+    {only(tRparen, VstackWeightClosed), NoRule, Holds::List, Construct::Stack},
+    /* VstackWeightClosed */ {noShift, VstackWithWeight, Holds::Nothing, Construct::Stack},
+    /* VstackPixelsOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
+    /* VstackPixelsItems */
+    {only(tRparen, VstackPixelsClosed), NoRule, Holds::List, Construct::Stack},
+    /* VstackPixelsClosed */ {noShift, VstackWithPixels, Holds::Nothing, Construct::Stack},
 };
 static_assert(std::size(states) == stateCount);
 
@@ -288,7 +299,7 @@ bool buildValue(Rule rule, ParseStack& stack, StackEntry& built) {
   auto part = [&](int i) -> StackEntry& { return stack.top(static_cast<std::size_t>(productions[rule].length - i)); };
   switch (rule) {
     case DescriptionOfMonitors:  // description -> monitor_list
-      built.entries = descriptionRoot = part(1).entries;
+      built.entries = part(1).entries;
       return true;
     case LastMonitor:   // monitor_list -> monitor
     case ItemIsWindow:  // item -> window
@@ -333,7 +344,7 @@ bool buildValue(Rule rule, ParseStack& stack, StackEntry& built) {
 }
 
 // Releases the records that the entries of a stopped parse still hold; a
-// complete description already belongs to descriptionRoot.
+// complete description is handed to the caller.
 void releaseStack(ParseStack& stack) {
   for (std::size_t i = stack.depth(); i-- > 1;) {
     StackEntry& e = stack.at(i);
@@ -346,16 +357,33 @@ void releaseStack(ParseStack& stack) {
   }
 }
 
-std::int32_t stop(ParseStack& stack, ParseResult result) {
+ParseOutcome stop(ParseStack& stack, ParseResult result) {
   releaseStack(stack);
-  return result;
+  return {result, {}, {}};
 }
 
-std::int32_t processToken(void*) { return nextToken(); }
+constexpr std::int32_t codeOf(Terminal t) { return t == tEnd ? 0 : MONITOR + (t - tMonitor); }
+
+// What the states that looked at a refused token would have taken: the shifts
+// they offer, and the end of input where the description was complete.
+std::vector<ExpectedToken> expectedTokens(std::uint64_t looked) {
+  std::array<const State*, tOther> by{};
+  for (int id = 0; id < stateCount; ++id) {
+    if ((looked >> id & 1) == 0) continue;
+    for (const Shift& shift : states[id].shifts) {
+      if (shift.to != Start) by[shift.on] = &states[shift.to];
+    }
+    if (id == Accept) by[tEnd] = &states[Accept];
+  }
+  std::vector<ExpectedToken> expected;
+  for (int t = tMonitor; t < tOther; ++t) {
+    if (by[t] != nullptr) expected.push_back({codeOf(static_cast<Terminal>(t)), by[t]->in});
+  }
+  if (by[tEnd] != nullptr) expected.push_back({0, Construct::Description});
+  return expected;
+}
 
 }  // namespace
-
-void reportParseError(const char* message) { std::printf("YYE: %s\n", message); }
 
 const char* parseErrorMessage(std::int32_t result) {
   switch (result) {
@@ -365,28 +393,44 @@ const char* parseErrorMessage(std::int32_t result) {
   }
 }
 
-std::int32_t parseTokens(TokenSource source, void* context) {
+ParseOutcome parseTokens(TokenSource source, void* context) {
+  static_assert(stateCount <= 64, "the states that looked at a token are kept as bits");
   ParseStack stack;
   stack.push({Start, {0}});
   bool haveLookahead = false;
+  Token token;
   Terminal lookahead = tEnd;
+  std::uint64_t looked = 0;  // the states that looked at the lookahead without taking it
   for (;;) {
     const StateId current = stack.top().state;
     const State& state = states[current];
     if (needsLookahead(current)) {
       if (!haveLookahead) {
-        lookahead = terminalOf(source(context));
+        token = source(context);
+        lookahead = terminalOf(token.code);
         haveLookahead = true;
       }
-      if (current == Accept) return lookahead == tEnd ? ParseAccepted : stop(stack, ParseSyntaxError);
+      looked |= std::uint64_t{1} << current;
+      if (current == Accept) {
+        if (lookahead == tEnd) return {ParseAccepted, DescriptionTree(stack.top().entries), {}};
+        ParseOutcome refused = stop(stack, ParseSyntaxError);
+        refused.tree = DescriptionTree(stack.top().entries);
+        refused.expected = expectedTokens(looked);
+        return refused;
+      }
       if (StateId to = shiftOn(state, lookahead); to != Start) {
         haveLookahead = false;
+        looked = 0;
         StackEntry shifted{to, {0}};
-        if (lookahead == tNumber || lookahead == tFixed) shifted.number = tokenValue;
+        if (lookahead == tNumber || lookahead == tFixed) shifted.number = token.value;
         if (!stack.push(shifted)) return stop(stack, ParseMemoryExhausted);
         continue;
       }
-      if (state.reduce == NoRule) return stop(stack, ParseSyntaxError);
+      if (state.reduce == NoRule) {
+        ParseOutcome refused = stop(stack, ParseSyntaxError);
+        refused.expected = expectedTokens(looked);
+        return refused;
+      }
     }
     const Rule rule = state.reduce;
     StackEntry built{Start, {0}};
@@ -395,10 +439,4 @@ std::int32_t parseTokens(TokenSource source, void* context) {
     built.state = gotoState(stack.top().state, productions[rule].lhs);
     stack.push(built);
   }
-}
-
-std::int32_t parseDescription() {
-  std::int32_t result = parseTokens(processToken, nullptr);
-  if (const char* message = parseErrorMessage(result)) reportParseError(message);
-  return result;
 }

@@ -10,13 +10,13 @@
 #include "reader/layout_tree.h"
 #include "reader/scan_helpers.h"
 #include "reader/scanner.h"
+#include "tests/small_stack.h"
 
 namespace {
 
 class Parser : public ::testing::Test {
  protected:
-  void TearDown() override { releaseDescription(); }
-  std::int32_t parse(const std::string& text) { return parseText(text); }
+  ReadDescription parse(const std::string& text) { return parseText(text); }
 };
 
 struct ErrorCase {
@@ -46,22 +46,23 @@ TEST_F(Parser, StopsAtASyntaxErrorAndLeavesTheTreeOnlyAfterACompleteDescription)
       {"MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 VSTACK ( WINDOW ) ;", true},
   };
   for (const ErrorCase& c : cases) {
-    EXPECT_EQ(parse(c.input), ParseSyntaxError) << c.input;
-    EXPECT_EQ(descriptionRoot != nullptr, c.keepsTree) << c.input;
+    ReadDescription read = parse(c.input);
+    EXPECT_EQ(read.result, ParseSyntaxError) << c.input;
+    EXPECT_EQ(read.tree.first() != nullptr, c.keepsTree) << c.input;
   }
 }
 
 TEST_F(Parser, ANulByteReadsAsTheEndOfInput) {
   using namespace std::string_literals;
-  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW ) \0 stray"s), ParseAccepted);
-  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW \0 )"s), ParseSyntaxError);
+  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW ) \0 stray"s).result, ParseAccepted);
+  EXPECT_EQ(parse("MONITOR 1 HSTACK ( WINDOW \0 )"s).result, ParseSyntaxError);
 }
 
 TEST_F(Parser, BuildsTheTreeInInputOrder) {
-  ASSERT_EQ(parse("MONITOR 2 VSTACK ( WINDOW ) MONITOR 1 HSTACK 7! ( WINDOW 3! vstack 4 ( window 0 ) ) "
-                  "MONITOR 2 HSTACK ( WINDOW )"),
-            ParseAccepted);
-  const MonitorEntry* first = descriptionRoot;
+  ReadDescription read = parse("MONITOR 2 VSTACK ( WINDOW ) MONITOR 1 HSTACK 7! ( WINDOW 3! vstack 4 ( window 0 ) ) "
+                                "MONITOR 2 HSTACK ( WINDOW )");
+  ASSERT_EQ(read.result, ParseAccepted);
+  const MonitorEntry* first = read.tree.first();
   ASSERT_NE(first, nullptr);
   const MonitorEntry* second = first->next;
   ASSERT_NE(second, nullptr);
@@ -124,26 +125,58 @@ TEST_F(Parser, AcceptsTheDeepestDescriptionsAndRefusesOneLevelMore) {
       {"nested stacks", nested(4997), nested(4998)},
   };
   for (const DepthCase& c : cases) {
-    EXPECT_EQ(parse(c.deepest), ParseAccepted) << c.family;
-    EXPECT_NE(descriptionRoot, nullptr);
-    EXPECT_EQ(parse(c.tooDeep), ParseMemoryExhausted) << c.family;
-    EXPECT_EQ(descriptionRoot, nullptr) << c.family;
+    // Parsing, and releasing what a refused parse built, need no room per level.
+    ASSERT_TRUE(runOnSmallStack([&] {
+      ReadDescription deepest = parse(c.deepest);
+      EXPECT_EQ(deepest.result, ParseAccepted) << c.family;
+      EXPECT_NE(deepest.tree.first(), nullptr);
+      ReadDescription tooDeep = parse(c.tooDeep);
+      EXPECT_EQ(tooDeep.result, ParseMemoryExhausted) << c.family;
+      EXPECT_EQ(tooDeep.tree.first(), nullptr) << c.family;
+    }));
   }
 }
 
 TEST_F(Parser, AStrayCharacterAtTheDepthLimitIsASyntaxError) {
-  EXPECT_EQ(parse(windows(9994) + " ; )"), ParseSyntaxError);
+  EXPECT_EQ(parse(windows(9994) + " ; )").result, ParseSyntaxError);
 }
 
-TEST_F(Parser, TheProcessParseReportsItsOutcomeOnceOnStandardOutput) {
-  // The process scanner binds to its input at its first call, once per process.
-  scannerInput = new TextInput(std::make_unique<MemorySource>("MONITOR 1 HSTACK ( )"));
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(parseDescription(), ParseSyntaxError);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "YYE: syntax error\n");
+TEST_F(Parser, NamesTheConverterMessageOfEachRefusal) {
+  EXPECT_STREQ(parseErrorMessage(ParseSyntaxError), "syntax error");
   EXPECT_STREQ(parseErrorMessage(ParseMemoryExhausted), "memory exhausted");
   EXPECT_EQ(parseErrorMessage(ParseAccepted), nullptr);
   EXPECT_EQ(parseErrorMessage(ParseNoMemoryForRecord), nullptr);
+}
+
+TEST_F(Parser, SaysWhichTokensItsStateAcceptsWhereItStops) {
+  using C = Construct;
+  const struct {
+    std::string input;
+    std::vector<ExpectedToken> expected;
+  } cases[] = {
+      {"", {{MONITOR, C::Monitor}}},
+      {"MONITOR ,", {{NUMBER, C::Monitor}}},
+      {"MONITOR 1 (", {{HSTACK, C::Stack}, {VSTACK, C::Stack}}},
+      {"MONITOR 1 HSTACK )", {{LPAREN, C::Stack}, {NUMBER, C::Stack}, {FIXED_NUMBER, C::Stack}}},
+      {"MONITOR 1 VSTACK 2! )", {{LPAREN, C::Stack}}},
+      {"MONITOR 1 HSTACK ( )", {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}}},
+      // A window's number is optional: after WINDOW it may come, or what follows the window.
+      {"MONITOR 1 HSTACK ( WINDOW ,",
+       {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}, {NUMBER, C::Window},
+        {FIXED_NUMBER, C::Window}}},
+      {"MONITOR 1 HSTACK ( WINDOW 2 3", {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}}},
+      {"MONITOR 1 HSTACK ( VSTACK ( WINDOW ) 2",
+       {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}}},
+      {"MONITOR 1 HSTACK ( WINDOW ) WINDOW", {{MONITOR, C::Monitor}, {0, C::Description}}},
+      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 VSTACK ( WINDOW ) )", {{MONITOR, C::Monitor}, {0, C::Description}}},
+  };
+  for (const auto& c : cases) {
+    ReadDescription read = parse(c.input);
+    ASSERT_EQ(read.result, ParseSyntaxError) << c.input;
+    EXPECT_EQ(read.expected, c.expected) << c.input;
+  }
+  EXPECT_TRUE(parse("MONITOR 1 HSTACK ( WINDOW )").expected.empty());
+  EXPECT_TRUE(parse(windows(9995) + " )").expected.empty());
 }
 
 // Counts the tokens the parser asks for, so the tests see it never reads beyond need.
@@ -151,10 +184,10 @@ struct CountingSource {
   std::vector<std::int32_t> codes;
   std::size_t taken = 0;  // tokens of codes handed out
   std::size_t asked = 0;  // calls, the end of input included
-  static std::int32_t next(void* self) {
+  static Token next(void* self) {
     auto* source = static_cast<CountingSource*>(self);
     ++source->asked;
-    return source->taken < source->codes.size() ? source->codes[source->taken++] : 0;
+    return {source->taken < source->codes.size() ? source->codes[source->taken++] : 0, 0};
   }
 };
 
@@ -162,11 +195,11 @@ TEST_F(Parser, AsksForNoTokenItsNextStepDoesNotNeed) {
   // After a closing parenthesis the stack is complete without another token;
   // the parser stops at a syntax error before asking past the offending token.
   CountingSource source{{MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, NUMBER, ',', RPAREN, RPAREN}};
-  EXPECT_EQ(parseTokens(CountingSource::next, &source), ParseSyntaxError);
+  EXPECT_EQ(parseTokens(CountingSource::next, &source).result, ParseSyntaxError);
   EXPECT_EQ(source.taken, 7u);
 
   CountingSource negative{{MONITOR, NUMBER, VSTACK, LPAREN, WINDOW, RPAREN, -5, MONITOR}};
-  EXPECT_EQ(parseTokens(CountingSource::next, &negative), ParseAccepted);
+  EXPECT_EQ(parseTokens(CountingSource::next, &negative).result, ParseAccepted);
   EXPECT_EQ(negative.taken, 7u);  // a negative code is the end of input
 }
 
@@ -181,6 +214,21 @@ class Grammar {
     std::size_t errorAt;  // index of the offending token; codes.size() for the end
     bool keepsTree;
   };
+  // The codes that could stand at index at after the tokens before it, in
+  // the order of their codes with the end of input (0) last: those after
+  // which the grammar goes wrong no sooner than at the end.
+  static std::vector<std::int32_t> continuations(const std::vector<std::int32_t>& codes, std::size_t at) {
+    std::vector<std::int32_t> taken(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<std::int32_t> found;
+    for (std::int32_t code : std::initializer_list<std::int32_t>{MONITOR, WINDOW, HSTACK, VSTACK, LPAREN, RPAREN,
+                                                                 NUMBER, FIXED_NUMBER, 0}) {
+      std::vector<std::int32_t> tried = taken;
+      if (code != 0) tried.push_back(code);
+      const Verdict v = Grammar(tried).check();
+      if (code == 0 ? v.accepted : v.accepted || v.errorAt == tried.size()) found.push_back(code);
+    }
+    return found;
+  }
   Verdict check() {
     // description -> monitor+ END
     do {
@@ -259,14 +307,19 @@ TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
     // A code of 0 inside the list ends the input there, for both.
     codes.erase(std::find(codes.begin(), codes.end(), 0), codes.end());
     const Grammar::Verdict expected = Grammar(codes).check();
-    releaseDescription();
     CountingSource source{codes};
-    const std::int32_t result = parseTokens(CountingSource::next, &source);
-    ASSERT_EQ(result, expected.accepted ? ParseAccepted : ParseSyntaxError) << ::testing::PrintToString(codes);
+    const ParseOutcome outcome = parseTokens(CountingSource::next, &source);
+    ASSERT_EQ(outcome.result, expected.accepted ? ParseAccepted : ParseSyntaxError) << ::testing::PrintToString(codes);
     // The parser asks for every token up to the offending one, the end included.
     ASSERT_EQ(source.asked, expected.accepted ? codes.size() + 1 : expected.errorAt + 1)
         << ::testing::PrintToString(codes);
-    ASSERT_EQ(descriptionRoot != nullptr, expected.accepted || expected.keepsTree) << ::testing::PrintToString(codes);
+    ASSERT_EQ(outcome.tree.first() != nullptr, expected.accepted || expected.keepsTree)
+        << ::testing::PrintToString(codes);
+    if (!expected.accepted) {
+      std::vector<std::int32_t> said;
+      for (const ExpectedToken& t : outcome.expected) said.push_back(t.code);
+      ASSERT_EQ(said, Grammar::continuations(codes, expected.errorAt)) << ::testing::PrintToString(codes);
+    }
   }
 }
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "reader/scanner.h"
+#include "reader/text_reader.h"
 
 // Helpers for the reader's tests and fuzz targets, on top of TextReader.
 
 struct ScannedToken {
   std::int32_t code;
-  std::int32_t value;  // tokenValue after the token
+  std::int32_t value;  // the scanner's value after the token
   friend bool operator==(const ScannedToken&, const ScannedToken&) = default;
 };
 
@@ -25,5 +26,5 @@ struct ScanOutcome {
 
 ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false);
 
-// Parses text, read whole; the tree left by an earlier parse is released first.
-std::int32_t parseText(const std::string& text);
+// Parses text, read whole.
+ReadDescription parseText(const std::string& text);

@@ -1,19 +1,9 @@
 #include "reader/scanner.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
-
-TextInput* scannerInput = nullptr;
-std::int32_t tokenValue = 0;
-
-void scannerFatal(const char* message) {
-  std::fputs(message, stderr);
-  std::fputc('\n', stderr);
-  std::exit(2);
-}
 
 ScanBuffer::~ScanBuffer() { std::free(storage); }
 
@@ -136,7 +126,7 @@ std::int32_t keywordOrCharacter(ScanBuffer& b, int first, std::string_view rest,
     return first;
   }
   b.position += 1 + static_cast<std::int32_t>(rest.size());
-  tokenValue = code;
+  b.value = code;
   return code;
 }
 
@@ -148,7 +138,7 @@ std::int32_t number(ScanBuffer& b, int first) {
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
     ++length;
   }
-  tokenValue = static_cast<std::int32_t>(value);
+  b.value = static_cast<std::int32_t>(value);
   if (c == '!') {
     b.position += length + 1;
     return FIXED_NUMBER;
@@ -206,10 +196,10 @@ std::int32_t matchToken(ScanBuffer& b) {
         return number(b, c);
       case '(':
         b.position += 1;
-        return tokenValue = LPAREN;
+        return b.value = LPAREN;
       case ')':
         b.position += 1;
-        return tokenValue = RPAREN;
+        return b.value = RPAREN;
       case '#':
         if (skipComment(b)) continue;
         b.position += 1;  // no newline follows: the number sign stands alone
@@ -224,24 +214,10 @@ std::int32_t matchToken(ScanBuffer& b) {
   }
 }
 
-ScanBuffer* processBuffer = nullptr;
-
 }  // namespace
 
 std::int32_t scanToken(ScanBuffer& b) {
   // A token that a failed read broke off is no token: the input ends there.
   std::int32_t code = matchToken(b);
   return b.failure != nullptr ? 0 : code;
-}
-
-std::int32_t nextToken() {
-  if (processBuffer == nullptr) {
-    if (scannerInput == nullptr) scannerInput = standardTextInput();
-    // The buffer lives until the process ends.
-    processBuffer = createScanBuffer(scannerInput).release();
-    if (processBuffer == nullptr) scannerFatal("out of dynamic memory in yy_create_buffer()");
-  }
-  std::int32_t code = scanToken(*processBuffer);
-  if (processBuffer->failure != nullptr) scannerFatal(processBuffer->failure);
-  return code;
 }

@@ -17,13 +17,8 @@ enum TokenCode : std::int32_t {
   FIXED_NUMBER = 265,
 };
 
-// The input stream the scanner reads; standard input when still null at the first token.
-extern TextInput* scannerInput;
-// The value of the last token that sets one.
-extern std::int32_t tokenValue;
-
-// Writes the message and a newline to standard error and ends the process with status 2.
-[[noreturn]] void scannerFatal(const char* message);
+// The fatal message when no scanner buffer can be had.
+inline constexpr const char* noScanBuffer = "out of dynamic memory in yy_create_buffer()";
 
 // The scanner's one input buffer: the held bytes, followed by two NUL end markers.
 struct ScanBuffer {
@@ -37,6 +32,8 @@ struct ScanBuffer {
   bool interactive = false;  // a terminal: read a line at a time
   bool endPending = false;   // a read delivered nothing while a token was unfinished
   std::int32_t position = 0; // where the next token begins
+  // The value of the last token that sets one; character tokens and the end keep it.
+  std::int32_t value = 0;
   std::int32_t tokenStart = 0;   // where the token returned last began
   std::int64_t discarded = 0;    // input bytes moved out of storage so far
   // Set when reading cannot go on: the fatal message. Scanning then returns
@@ -60,9 +57,7 @@ std::unique_ptr<ScanBuffer> createScanBuffer(TextInput* stream);
 // Empties the buffer and binds it to stream, asking anew whether it is a terminal.
 void resetBuffer(ScanBuffer& buffer, TextInput* stream);
 
-// Scans the next token from the buffer and returns its code, setting tokenValue.
-// After a failure (buffer.failure set) it returns 0 and reads nothing more.
+// Scans the next token from the buffer and returns its code, setting
+// buffer.value. After a failure (buffer.failure set) it returns 0 and reads
+// nothing more.
 std::int32_t scanToken(ScanBuffer& buffer);
-
-// The scanner of the process: scanToken over a buffer created at the first call.
-std::int32_t nextToken();

@@ -120,11 +120,6 @@ TEST(Scanner, AFailedReadIsFatal) {
   EXPECT_EQ(scanAll("", {}, true).fatal, "input in flex scanner failed");
 }
 
-TEST(ScannerDeathTest, FatalMessageGoesToStandardErrorWithStatus2) {
-  EXPECT_EXIT(scannerFatal("input in flex scanner failed"), ::testing::ExitedWithCode(2),
-              "^input in flex scanner failed\n$");
-}
-
 // Scans what a terminal delivers, one line typed at a time, and records how
 // many bytes each read of the scanner took.
 TEST(Scanner, ReadsALineAtATimeFromATerminal) {
@@ -146,7 +141,7 @@ TEST(Scanner, ReadsALineAtATimeFromATerminal) {
   EXPECT_EQ(scanToken(*buffer), WINDOW);
   EXPECT_EQ(buffer->held, 12);  // the newline left over, then the second line
   EXPECT_EQ(scanToken(*buffer), NUMBER);
-  EXPECT_EQ(tokenValue, 5);
+  EXPECT_EQ(buffer->value, 5);
   EXPECT_EQ(scanToken(*buffer), RPAREN);  // no further line is needed to see it
   ::close(master);
 }

@@ -55,21 +55,23 @@ TEST(TextReader, ParseShowsEveryTokenTheParserAsksForAndNoMore) {
   const std::string bytes = "MONITOR 1 HSTACK ( WINDOW , WINDOW )";
   TextReader reader(bytes);
   std::vector<std::int32_t> seen;
-  EXPECT_EQ(reader.parse([&](const ReadToken& t) { seen.push_back(t.code); }), ParseSyntaxError);
+  ReadDescription read = reader.parse([&](const ReadToken& t) { seen.push_back(t.code); });
+  EXPECT_EQ(read.result, ParseSyntaxError);
   EXPECT_EQ(seen, (std::vector<std::int32_t>{MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, ','}));
-  EXPECT_EQ(reader.lastToken().offset, 26);
-  EXPECT_EQ(descriptionRoot, nullptr);
+  EXPECT_EQ(read.stop.code, ',');
+  EXPECT_EQ(read.stop.offset, 26);
+  EXPECT_EQ(read.tree.first(), nullptr);
 }
 
 TEST(TextReader, AFailedReadEndsTheInputWithTheScannersMessageAndNoExit) {
   const std::string bytes = "MONITOR 1 HSTACK ( WINDOW )";
   TextReader reader(bytes, {{}, true});
   // The parser takes the failure for the end of input: only the reader knows better.
-  reader.parse();
-  EXPECT_STREQ(reader.failure(), "input in flex scanner failed");
-  EXPECT_TRUE(reader.lastToken().atEnd);
+  ReadDescription read = reader.parse();
+  EXPECT_EQ(read.result, ParseAccepted);
+  EXPECT_STREQ(read.failure, "input in flex scanner failed");
+  EXPECT_TRUE(read.stop.atEnd);
   EXPECT_EQ(reader.nextToken(), 0);
-  releaseDescription();
 }
 
 }  // namespace

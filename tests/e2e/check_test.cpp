@@ -53,7 +53,8 @@ TEST_F(Check, AnInputThatCannotBeReadIsSaidPlainlyAndStandardInputOnlyOnRequest)
   ProgramRun typed = check({"-"}, path("typed.stack"));
   EXPECT_EQ(typed.status, 1);
   EXPECT_EQ(typed.err.substr(0, typed.err.find('\n')),
-            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'");
+            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "number");
 }
 
 TEST_F(Check, AWrongCommandLineExitsWithTwo) {

@@ -133,7 +133,8 @@ TEST_F(Preview, ARefusedDescriptionIsShownWhereItGoesWrongAndDrawsNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'\n"
+            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "number\n"
             "  WINDOW , WINDOW )\n"
             "         ^\n");
   EXPECT_FALSE(fileExists(path("out.svg")));
