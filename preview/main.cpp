@@ -22,6 +22,7 @@
 #include "checks/close_word.h"
 #include "checks/inspect_layout.h"
 #include "output/file_replacement.h"
+#include "preview/format_command.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
 #include "reader/source_location.h"
@@ -35,7 +36,8 @@ constexpr const char* largestInputText = "512 MiB";
 
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
-    "     tessary-preview --check [OPTION]... INPUT...\n";
+    "     tessary-preview --check [OPTION]... INPUT...\n"
+    "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
 
 constexpr const char* help =
     "Draws the windows of a layout description or a grid file as a picture: SVG\n"
@@ -46,8 +48,13 @@ constexpr const char* help =
     "  --werror                count warnings as errors\n"
     "  --monitor N=WxH[+X+Y]   give monitor N a size and an origin; others are\n"
     "                          1920x1080, left to right in ascending number\n"
-    "  --format svg|png        the picture's format, whatever OUTPUT's name\n"
+    "  --picture svg|png       the picture's format, whatever OUTPUT's name\n"
     "  --scale F               scale a PNG picture by F (default 1)\n"
+    "  --format                print each INPUT in the one layout of the language:\n"
+    "                          only whitespace and the case of keywords change\n"
+    "    -i                    rewrite the files instead\n"
+    "    --check               only say which are not formatted (exit status 1)\n"
+    "    --keyword-case CASE   upper (default), lower or keep\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "\n"
@@ -57,8 +64,8 @@ constexpr const char* help =
 
 void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
 
-constexpr std::string_view optionNames[] = {"--check", "--werror", "--monitor", "--format",
-                                           "--scale",  "--help",   "--version"};
+constexpr std::string_view optionNames[] = {"--check", "--werror", "--monitor", "--picture", "--scale",
+                                           "--format", "--keyword-case", "--help", "--version"};
 
 enum class PictureFormat { FromName, Svg, Png };
 
@@ -92,10 +99,10 @@ Request parseOptions(int argc, char** argv, Options& options) {
     } else if (argument == "--werror") {
       options.werror = true;
     } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" || argument == "--scale" ||
-               argument.substr(0, 8) == "--scale=" || argument == "--format" || argument.substr(0, 9) == "--format=") {
+               argument.substr(0, 8) == "--scale=" || argument == "--picture" || argument.substr(0, 10) == "--picture=") {
       const bool monitor = argument.substr(0, 9) == "--monitor";
-      const bool format = argument.substr(0, 8) == "--format";
-      const std::string_view name = monitor ? "--monitor" : format ? "--format" : "--scale";
+      const bool format = argument.substr(0, 9) == "--picture";
+      const std::string_view name = monitor ? "--monitor" : format ? "--picture" : "--scale";
       std::string_view value;
       if (argument.size() > name.size()) {
         value = argument.substr(name.size() + 1);
@@ -109,7 +116,7 @@ Request parseOptions(int argc, char** argv, Options& options) {
       }
       if (format) {
         if (value != "svg" && value != "png") {
-          report("--format takes svg or png, not '" + std::string(value) + "'");
+          report("--picture takes svg or png, not '" + std::string(value) + "'");
           return Request::Wrong;
         }
         options.format = value == "svg" ? PictureFormat::Svg : PictureFormat::Png;
@@ -229,7 +236,7 @@ int handle(const std::string& input, const Options& options) {
     std::optional<PictureFormat> named = formatOfName(*output);
     if (!named) {
       report("cannot tell the picture's format from the name " + *output +
-             ": name it .svg or .png, or give --format svg or --format png");
+             ": name it .svg or .png, or give --picture svg or --picture png");
       return 2;
     }
     format = *named;
@@ -254,6 +261,7 @@ int handle(const std::string& input, const Options& options) {
 }
 
 int run(int argc, char** argv) {
+  if (asksForFormat(argc, argv)) return runFormatCommand(argc, argv);
   Options options;
   switch (parseOptions(argc, argv, options)) {
     case Request::Help:

@@ -15,6 +15,7 @@
 
 #include "checks/description_inspection.h"
 #include "checks/grid_reader.h"
+#include "format/description_format.h"
 #include "preview/svg_picture.h"
 #include "reader/text_input.h"
 
@@ -223,6 +224,16 @@ MonitorOptionRecord readMonitorOption(const std::string& text) {
 
 std::string version() { return TESSARY_VERSION; }
 
+// The description formatted as tessary-preview --format does, with keywords in
+// keywordCase ("upper", "lower" or "keep"); null where it is not formatted
+// (the converter refuses it) or the case is unknown.
+val formatted(const std::string& bytes, const std::string& keywordCase) {
+  const std::optional<KeywordCase> chosen = keywordCaseNamed(keywordCase.c_str());
+  if (!chosen) return val::null();
+  const std::optional<FormattedDescription> result = formatDescription(bytes, {*chosen});
+  return result ? val(result->bytes) : val::null();
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tessary_editor) {
@@ -268,5 +279,6 @@ EMSCRIPTEN_BINDINGS(tessary_editor) {
       .function("gridHead", &EditorSession::gridHead)
       .function("shownGridSections", &EditorSession::shownGridSections);
   function("readMonitorOption", &readMonitorOption);
+  function("formatted", &formatted);
   function("version", &version);
 }

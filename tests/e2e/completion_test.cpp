@@ -102,10 +102,12 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--monitor", "--scale", "--version", "--werror"}));
+            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--picture", "--scale", "--version",
+                   "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
-  EXPECT_EQ(ran("tessary-preview --format p\tlayout.stack out.png"),
-            (Words{"--format", "png", "layout.stack", "out.png"}));
+  EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
+            (Words{"--picture", "png", "layout.stack", "out.png"}));
+  EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"), (Words{"--format", "--keyword-case", "lower"}));
 }
 
 // bash splits a word at "=", so what is offered after one is the rest of the size.

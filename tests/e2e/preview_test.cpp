@@ -185,7 +185,8 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   EXPECT_EQ(folderInput.err, "tessary-preview: cannot read .: Is a directory\n");
 
   const std::string usage =
-      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n";
+      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n"
+      "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
   ProgramRun one = preview({"in.stack"});
   EXPECT_EQ(one.status, 2);
   EXPECT_EQ(one.err, usage);
@@ -204,13 +205,13 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
 }
 
 // A picture is written in the format its name says, and only in one it can say.
-TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromFormat) {
+TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromPicture) {
   writeFileBytes(path("in.stack"), sidebarBesideColumns);
   ProgramRun jpeg = preview({"in.stack", "out.jpg"});
   EXPECT_EQ(jpeg.status, 2);
   EXPECT_EQ(jpeg.err,
             "tessary-preview: cannot tell the picture's format from the name out.jpg: name it .svg or .png, or give "
-            "--format svg or --format png\n");
+            "--picture svg or --picture png\n");
   EXPECT_FALSE(fileExists(path("out.jpg")));
 
   const std::string svg = draw(sidebarBesideColumns);
@@ -223,8 +224,8 @@ TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromFormat) {
   const Named cases[] = {
       {{"in.stack", "capital.PNG"}, "capital.PNG", true},
       {{"in.stack", "plain"}, "plain", false},
-      {{"--format", "png", "in.stack", "out.jpg"}, "out.jpg", true},
-      {{"--format=svg", "in.stack", "picture.png"}, "picture.png", false},
+      {{"--picture", "png", "in.stack", "out.jpg"}, "out.jpg", true},
+      {{"--picture=svg", "in.stack", "picture.png"}, "picture.png", false},
   };
   for (const Named& c : cases) {
     ProgramRun run = preview(c.arguments);
@@ -236,9 +237,9 @@ TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromFormat) {
       EXPECT_EQ(bytes, svg) << c.output;
     }
   }
-  ProgramRun wrongFormat = preview({"--format", "jpg", "in.stack", "out.jpg"});
+  ProgramRun wrongFormat = preview({"--picture", "jpg", "in.stack", "out.jpg"});
   EXPECT_EQ(wrongFormat.status, 2);
-  EXPECT_EQ(wrongFormat.err, "tessary-preview: --format takes svg or png, not 'jpg'\n");
+  EXPECT_EQ(wrongFormat.err, "tessary-preview: --picture takes svg or png, not 'jpg'\n");
 }
 
 TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
@@ -246,7 +247,7 @@ TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Use: tessary-preview [OPTION]... INPUT OUTPUT\n", 0), 0u);
   for (const char* option :
-       {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--format svg|png", "--scale F", "--version"}) {
+       {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--picture svg|png", "--scale F", "--version"}) {
     EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   ProgramRun version = preview({"--version"});

@@ -1,0 +1,2 @@
+" Tessary layout descriptions.
+autocmd BufRead,BufNewFile *.stack setfiletype tessary

@@ -1,0 +1,679 @@
+#include "lsp/language_server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The protocol's error codes.
+constexpr int parseError = -32700;
+constexpr int invalidRequest = -32600;
+constexpr int methodNotFound = -32601;
+constexpr int invalidParams = -32602;
+constexpr int internalError = -32603;
+constexpr int serverNotInitialized = -32002;
+constexpr int requestCancelled = -32800;
+constexpr int requestFailed = -32803;
+
+// A request that cannot be answered: its error code and message.
+struct RequestError {
+  int code;
+  std::string message;
+};
+
+// Symbol, completion and folding kinds of the protocol.
+constexpr int symbolModule = 2;
+constexpr int symbolArray = 18;
+constexpr int symbolObject = 19;
+constexpr int completionKeyword = 14;
+
+bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A keyword written in the case of a word the user typed: all lower, capitalised, or upper.
+std::string inCaseOf(std::string_view keyword, std::string_view typed) {
+  std::string out(keyword);
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const bool anyUpper = std::any_of(typed.begin(), typed.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+  const bool anyLower = std::any_of(typed.begin(), typed.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  if (anyLower && !anyUpper) {
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+  } else if (anyLower && std::isupper(static_cast<unsigned char>(typed[0])) && typed.size() > 1 &&
+             std::none_of(typed.begin() + 1, typed.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); })) {
+    std::transform(out.begin() + 1, out.end(), out.begin() + 1, lower);
+  }
+  return out;
+}
+
+std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
+  const SourceToken& t = facts.tokens()[node.keyword];
+  std::string name = facts.analysis.text.substr(t.offset, t.length);
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  return name;
+}
+
+std::string tokenText(DocumentFacts& facts, std::size_t token) {
+  const SourceToken& t = facts.tokens()[token];
+  return facts.analysis.text.substr(t.offset, t.length);
+}
+
+// "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
+std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
+  std::string name = keywordName(facts, node);
+  if (node.number != noToken) {
+    name += ' ';
+    name += tokenText(facts, node.number);
+  }
+  return name;
+}
+
+std::string monitorText(const LayoutAnalysis& a, std::int32_t number) {
+  const auto it = a.monitors.find(number);
+  if (it == a.monitors.end()) return "monitor " + std::to_string(number);
+  const MonitorArea& m = it->second;
+  return "monitor " + std::to_string(number) + " (" + std::to_string(m.width) + "x" + std::to_string(m.height) + ")";
+}
+
+// Whether the windows of the description were divided, one for each WINDOW.
+bool divided(DocumentFacts& facts) {
+  return !facts.analysis.gridFile && !facts.analysis.refused && windowCount(facts.division()) > 0;
+}
+
+PlacedWindow windowOf(DocumentFacts& facts, std::size_t window) {
+  return placedWindow(facts.division(), facts.analysis, window);
+}
+
+std::string groupsText(const OutlineNode& node) {
+  if (node.windowCount == 1) return "group " + std::to_string(node.firstWindow + 1);
+  return "groups " + std::to_string(node.firstWindow + 1) + " to " + std::to_string(node.firstWindow + node.windowCount);
+}
+
+// Where the windows of a node lie together, on the monitor of its first one.
+std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (std::size_t i = node.firstWindow; i < node.firstWindow + node.windowCount; ++i) {
+    const PlacedWindow w = windowOf(facts, i);
+    if (i == node.firstWindow || w.left < left) left = w.left;
+    if (i == node.firstWindow || w.top < top) top = w.top;
+    if (i == node.firstWindow || w.left + w.width > right) right = w.left + w.width;
+    if (i == node.firstWindow || w.top + w.height > bottom) bottom = w.top + w.height;
+  }
+  return areaText(left, top, right - left, bottom - top);
+}
+
+// A member of an object, or null where there is no object or no such member.
+Json member(const Json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(name);
+  return it == object.end() ? Json() : *it;
+}
+
+std::optional<std::string> stringSetting(const Json& settings, const char* name) {
+  const auto it = settings.find(name);
+  if (it == settings.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+LanguageServer::LanguageServer(Sink sink) : sink_(std::move(sink)) {}
+
+void LanguageServer::send(const Json& message) {
+  sink_(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void LanguageServer::sendError(const Json& id, int code, const std::string& message) {
+  send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void LanguageServer::notify(const std::string& method, Json params) {
+  send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void LanguageServer::warn(const std::string& message) {
+  notify("window/showMessage", {{"type", 2}, {"message", "Tessary: " + message}});
+}
+
+void LanguageServer::receive(const Frame& frame) {
+  if (frame.malformed) {
+    sendError(nullptr, parseError, "the message cannot be read: " + frame.error);
+    return;
+  }
+  Json message = Json::parse(frame.body, nullptr, false);
+  if (message.is_discarded()) {
+    sendError(nullptr, parseError, "the message is not JSON");
+    return;
+  }
+  // A cancellation is taken as it is read, so that it reaches a request still queued.
+  if (member(message, "method") == "$/cancelRequest") {
+    const Json id = member(member(message, "params"), "id");
+    if (id.is_number_integer() || id.is_string()) {
+      if (cancelled_.size() > 4096) cancelled_.clear();
+      cancelled_.insert(id.dump());
+    }
+    return;
+  }
+  queue_.push_back(std::move(message));
+}
+
+void LanguageServer::handleNext() {
+  Json message = std::move(queue_.front());
+  queue_.pop_front();
+  handle(message);
+}
+
+void LanguageServer::handle(const Json& message) {
+  if (!message.is_object()) return sendError(nullptr, invalidRequest, "a message is a JSON object");
+  const auto idField = message.find("id");
+  const bool hasId = idField != message.end();
+  const Json id = hasId ? *idField : Json();
+  if (hasId && !id.is_number_integer() && !id.is_string()) {
+    return sendError(nullptr, invalidRequest, "a request's id is a number or a string");
+  }
+  const auto methodField = message.find("method");
+  if (methodField == message.end()) {
+    // A response to the server: it sends no requests that wait for one.
+    if (hasId && (message.contains("result") || message.contains("error"))) return;
+    return sendError(id, invalidRequest, "a message without a method");
+  }
+  if (!methodField->is_string() || member(message, "jsonrpc") != "2.0") {
+    return sendError(id, invalidRequest, "a request names its method as a string and has \"jsonrpc\": \"2.0\"");
+  }
+  const std::string method = methodField->get<std::string>();
+  const Json params = member(message, "params");
+  if (!hasId) {
+    try {
+      notification(method, params);
+    } catch (const Json::exception&) {
+      // A notification has no answer; one that cannot be read changes nothing.
+    } catch (const RequestError&) {
+      // Nor does one about a document that is not open.
+    } catch (const std::bad_alloc&) {
+      warn("out of memory while taking " + method);
+    }
+    return;
+  }
+  if (cancelled_.erase(id.dump()) > 0) return sendError(id, requestCancelled, "the request was cancelled");
+  if (shutDown_) return sendError(id, invalidRequest, "the server is shut down");
+  if (!initialized_ && method != "initialize") {
+    return sendError(id, serverNotInitialized, "the server is not initialized");
+  }
+  try {
+    Json result = request(method, params);
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+  } catch (const RequestError& e) {
+    sendError(id, e.code, e.message);
+  } catch (const Json::exception& e) {
+    sendError(id, invalidParams, std::string("the parameters cannot be read: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    sendError(id, internalError, "out of memory");
+  }
+}
+
+LanguageServer::Json LanguageServer::request(const std::string& method, const Json& params) {
+  if (method == "initialize") {
+    if (initialized_) throw RequestError{invalidRequest, "the server is initialized already"};
+    return initialize(params);
+  }
+  if (method == "shutdown") {
+    shutDown_ = true;
+    return nullptr;
+  }
+  if (method == "textDocument/hover") return hover(params);
+  if (method == "textDocument/documentSymbol") return documentSymbols(params);
+  if (method == "textDocument/foldingRange") return foldingRanges(params);
+  if (method == "textDocument/completion") return completion(params);
+  if (method == "textDocument/codeAction") return codeActions(params);
+  if (method == "textDocument/formatting") return formatting(params, false);
+  if (method == "textDocument/rangeFormatting") return formatting(params, true);
+  throw RequestError{methodNotFound, "no method " + method};
+}
+
+void LanguageServer::notification(const std::string& method, const Json& params) {
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  if (!initialized_ || shutDown_) return;
+  if (method == "textDocument/didOpen") {
+    const Json& item = params.at("textDocument");
+    store_.open(item.at("uri").get<std::string>(), item.at("text").get<std::string>(),
+                item.value("version", 0LL));
+  } else if (method == "textDocument/didChange") {
+    Document& document = documentOf(params);
+    std::vector<TextChange> changes;
+    for (const Json& c : params.at("contentChanges")) {
+      TextChange change;
+      change.text = c.at("text").get<std::string>();
+      if (c.contains("range")) {
+        const Json& r = c["range"];
+        change.range.emplace(TextPosition{r.at("start").at("line").get<std::size_t>(), r.at("start").at("character").get<std::size_t>()},
+                             TextPosition{r.at("end").at("line").get<std::size_t>(), r.at("end").at("character").get<std::size_t>()});
+      }
+      changes.push_back(std::move(change));
+    }
+    DocumentStore::change(document, changes, encoding_);
+    document.version = params.at("textDocument").value("version", document.version);
+  } else if (method == "textDocument/didClose") {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    if (store_.find(uri) != nullptr) {
+      store_.close(uri);
+      notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
+    }
+  } else if (method == "workspace/didChangeConfiguration") {
+    readSettings(member(params, "settings"));
+    for (auto& [uri, document] : store_.documents()) {
+      document.facts.reset();
+      document.diagnosticsDue = true;
+    }
+  }
+}
+
+LanguageServer::Json LanguageServer::initialize(const Json& params) {
+  const Json capabilities = member(params, "capabilities");
+  const Json encodings = member(member(capabilities, "general"), "positionEncodings");
+  const Json offsetEncodings = member(capabilities, "offsetEncoding");
+  auto offers = [](const Json& list) {
+    return list.is_array() && std::find(list.begin(), list.end(), Json("utf-8")) != list.end();
+  };
+  encoding_ = offers(encodings) || offers(offsetEncodings) ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+  initialized_ = true;
+  readSettings(member(params, "initializationOptions"));
+  const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
+  Json result = {
+      {"capabilities",
+       {{"positionEncoding", encoding},
+        {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+        {"hoverProvider", true},
+        {"documentSymbolProvider", true},
+        {"foldingRangeProvider", true},
+        {"completionProvider", Json::object()},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+        {"documentFormattingProvider", true},
+        {"documentRangeFormattingProvider", true}}},
+      {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
+  return result;
+}
+
+// Settings come as {"tessary": {...}} or as the object itself: "monitors", in
+// the --monitor syntax (one string, or a list), and "keywordCase".
+void LanguageServer::readSettings(const Json& given) {
+  if (!given.is_object()) return;
+  const Json settings = member(given, "tessary").is_object() ? member(given, "tessary") : given;
+  if (settings.contains("monitors")) {
+    std::vector<std::string> listed;
+    const Json& monitors = settings["monitors"];
+    if (monitors.is_string()) {
+      std::string text = monitors.get<std::string>();
+      std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == ','; }, ' ');
+      std::size_t at = 0;
+      while ((at = text.find_first_not_of(" \t\n", at)) != std::string::npos) {
+        const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+        listed.push_back(text.substr(at, end - at));
+        at = end;
+      }
+    } else if (monitors.is_array()) {
+      for (const Json& m : monitors) {
+        if (m.is_string()) listed.push_back(m.get<std::string>());
+        else warn("tessary.monitors takes strings such as \"1=1920x1080\"");
+      }
+    } else {
+      warn("tessary.monitors takes \"N=WIDTHxHEIGHT[+X+Y]\" or a list of them");
+    }
+    monitors_.clear();
+    for (const std::string& m : listed) {
+      if (const std::optional<std::string> error = monitorSettingError(m)) {
+        warn("tessary.monitors: " + *error);
+      } else {
+        monitors_.push_back(m);
+      }
+    }
+  }
+  if (const std::optional<std::string> name = stringSetting(settings, "keywordCase")) {
+    if (const std::optional<KeywordCase> keywordCase = keywordCaseNamed(*name)) {
+      format_.keywordCase = *keywordCase;
+    } else {
+      warn("tessary.keywordCase is \"upper\", \"lower\" or \"keep\", not \"" + *name + "\"");
+    }
+  }
+}
+
+DocumentFacts& LanguageServer::factsOf(Document& document) {
+  if (!document.facts) document.facts = std::make_unique<DocumentFacts>(document.text, monitors_);
+  return *document.facts;
+}
+
+Document& LanguageServer::documentOf(const Json& params) {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  Document* document = store_.find(uri);
+  if (document == nullptr) throw RequestError{invalidParams, "the document " + uri + " is not open"};
+  return *document;
+}
+
+LanguageServer::Json LanguageServer::byteRangeJson(const DocumentFacts& facts, std::size_t start,
+                                                    std::size_t end) const {
+  const TextPosition from = facts.lines.positionOf(start, encoding_);
+  const TextPosition to = facts.lines.positionOf(end, encoding_);
+  return {{"start", {{"line", from.line}, {"character", from.character}}},
+          {"end", {{"line", to.line}, {"character", to.character}}}};
+}
+
+LanguageServer::Json LanguageServer::rangeJson(const DocumentFacts& facts, std::size_t textStart,
+                                               std::size_t textEnd) const {
+  return byteRangeJson(facts, facts.modes.byteOffset(textStart), facts.modes.byteOffset(textEnd));
+}
+
+std::size_t LanguageServer::textOffsetAt(const DocumentFacts& facts, const Json& position) const {
+  const TextPosition at{position.at("line").get<std::size_t>(), position.at("character").get<std::size_t>()};
+  return facts.modes.textOffset(facts.lines.offsetOf(at, encoding_));
+}
+
+LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri, const DocumentFacts& facts,
+                                                    const CheckDiagnostic& d) const {
+  const std::string& text = facts.analysis.text;
+  Json range = rangeJson(facts, 0, 0);
+  if (d.placed) {
+    std::size_t end = std::min(d.offset, text.size());
+    if (d.wholeLine) {
+      end = std::min(text.find('\n', d.offset), text.size());
+    } else if (end < text.size() && isWordByte(text[end])) {
+      // A word: a keyword, a number, or what was typed for one.
+      while (end < text.size() && isWordByte(text[end])) ++end;
+    } else if (end < text.size() && text[end] != '\n') {
+      ++end;  // a parenthesis or a character that starts no token
+    }
+    range = rangeJson(facts, d.offset, end);
+  }
+  Json diagnostic = {{"range", range}, {"severity", d.error ? 1 : 2}, {"source", "tessary"}, {"message", d.message}};
+  if (!d.notes.empty()) {
+    Json related = Json::array();
+    for (const CheckNote& note : d.notes) {
+      related.push_back({{"location", {{"uri", uri}, {"range", rangeJson(facts, note.offset, note.offset + 1)}}},
+                         {"message", note.message}});
+    }
+    diagnostic["relatedInformation"] = std::move(related);
+  }
+  return diagnostic;
+}
+
+void LanguageServer::publish(const std::string& uri, Document& document) {
+  const DocumentFacts& facts = factsOf(document);
+  Json diagnostics = Json::array();
+  for (const CheckDiagnostic& d : facts.analysis.diagnostics) diagnostics.push_back(diagnosticJson(uri, facts, d));
+  notify("textDocument/publishDiagnostics",
+         {{"uri", uri}, {"version", document.version}, {"diagnostics", std::move(diagnostics)}});
+  document.diagnosticsDue = false;
+}
+
+void LanguageServer::publishDue() {
+  for (auto& [uri, document] : store_.documents()) {
+    if (!document.diagnosticsDue) continue;
+    try {
+      publish(uri, document);
+    } catch (const std::bad_alloc&) {
+      document.facts.reset();
+      document.diagnosticsDue = false;
+      warn("out of memory while checking " + uri);
+    }
+  }
+}
+
+LanguageServer::Json LanguageServer::hover(const Json& params) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  if (facts.analysis.gridFile) return nullptr;
+  const std::size_t offset = textOffsetAt(facts, params.at("position"));
+  const auto& tokens = facts.tokens();
+  // The token under the position, or the one that ends just before it.
+  auto at = std::upper_bound(tokens.begin(), tokens.end(), offset,
+                             [](std::size_t o, const SourceToken& t) { return o < t.offset; });
+  if (at == tokens.begin()) return nullptr;
+  --at;
+  if (offset > at->offset + at->length) return nullptr;
+  const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
+  const std::size_t n = facts.outline().nodeOfToken[token];
+  if (n == noToken) return nullptr;
+  const OutlineNode& node = facts.outline().nodes[n];
+  const LayoutAnalysis& a = facts.analysis;
+  std::string text = "**" + nodeName(facts, node) + "**";
+  if (node.kind == OutlineNode::Kind::Monitor) {
+    if (node.number != noToken) {
+      const std::int32_t number = facts.tokens()[node.number].value;
+      const auto m = a.monitors.find(number);
+      if (m != a.monitors.end()) {
+        text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " + std::to_string(m->second.y) + ")";
+      }
+    }
+    if (divided(facts) && node.windowCount > 0) text += "  \n" + groupsText(node);
+  } else if (!divided(facts)) {
+    text += "  \nnot placed while the description has an error";
+  } else if (node.kind == OutlineNode::Kind::Window) {
+    const PlacedWindow w = windowOf(facts, node.firstWindow);
+    text += " · group " + std::to_string(w.group) + "  \n" + areaText(w.left, w.top, w.width, w.height) + " on " +
+            monitorText(a, w.monitor) + "\n\n```ini\n" + gridSection(facts.division(), node.firstWindow) + "```";
+  } else if (node.windowCount > 0) {
+    text += " · " + groupsText(node) + "  \nits windows span " + spanText(facts, node) + " on " +
+            monitorText(a, windowOf(facts, node.firstWindow).monitor);
+  }
+  const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
+  return {{"contents", {{"kind", "markdown"}, {"value", text}}},
+          {"range", rangeJson(facts, tokens[node.keyword].offset, tokens[last].offset + tokens[last].length)}};
+}
+
+LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  const auto& tokens = facts.tokens();
+  const bool placed = divided(facts);
+  std::function<Json(std::size_t)> symbol = [&](std::size_t n) -> Json {
+    const OutlineNode& node = facts.outline().nodes[n];
+    const SourceToken& first = tokens[node.keyword];
+    const SourceToken& last = tokens[node.last];
+    const SourceToken& named = tokens[node.number != noToken ? node.number : node.keyword];
+    std::string detail;
+    int kind = symbolArray;
+    if (node.kind == OutlineNode::Kind::Monitor) {
+      kind = symbolModule;
+      detail = node.windowCount == 1 ? "1 window" : std::to_string(node.windowCount) + " windows";
+    } else if (node.kind == OutlineNode::Kind::Window) {
+      kind = symbolObject;
+      if (placed) {
+        const PlacedWindow w = windowOf(facts, node.firstWindow);
+        detail = "group " + std::to_string(w.group) + ": " + areaText(w.left, w.top, w.width, w.height);
+      }
+    } else {
+      detail = std::to_string(node.children.size()) + (node.children.size() == 1 ? " element" : " elements");
+    }
+    Json children = Json::array();
+    for (std::size_t c : node.children) children.push_back(symbol(c));
+    Json s = {{"name", nodeName(facts, node)},
+              {"detail", detail},
+              {"kind", kind},
+              {"range", rangeJson(facts, first.offset, last.offset + last.length)},
+              {"selectionRange", rangeJson(facts, first.offset, named.offset + named.length)}};
+    if (!children.empty()) s["children"] = std::move(children);
+    return s;
+  };
+  Json result = Json::array();
+  for (std::size_t n : facts.outline().clauses) result.push_back(symbol(n));
+  return result;
+}
+
+LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  const auto& tokens = facts.tokens();
+  Json result = Json::array();
+  for (const OutlineNode& node : facts.outline().nodes) {
+    if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken) continue;
+    const std::size_t start = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.open].offset), encoding_).line;
+    const std::size_t end = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.close].offset), encoding_).line;
+    // The line of the ')' stays in sight.
+    if (end > start + 1) result.push_back({{"startLine", start}, {"endLine", end - 1}});
+  }
+  return result;
+}
+
+LanguageServer::Json LanguageServer::completion(const Json& params) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  const std::string& text = facts.analysis.text;
+  const std::size_t offset = std::min(textOffsetAt(facts, params.at("position")), text.size());
+  std::size_t start = offset;
+  while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
+  const std::string typed = text.substr(start, offset - start);
+  // What may come here, from the tokens before the word being typed.
+  const auto& tokens = facts.tokens();
+  std::size_t depth = 0;
+  std::int32_t last = -1;
+  std::int32_t beforeLast = -1;
+  for (const SourceToken& t : tokens) {
+    if (t.offset + t.length > start) break;
+    if (isOpenToken(t.code)) ++depth;
+    if (isCloseToken(t.code) && depth > 0) --depth;
+    beforeLast = last;
+    last = t.code;
+  }
+  std::vector<std::string_view> words;
+  const bool afterMonitorNumber = isNumberToken(last) && isMonitorToken(beforeLast);
+  const bool wantsParenthesis = isStackToken(last) || (isNumberToken(last) && isStackToken(beforeLast));
+  if (isMonitorToken(last) || wantsParenthesis) {
+    words = {};
+  } else if (afterMonitorNumber) {
+    words = {"HSTACK", "VSTACK"};
+  } else if (depth == 0) {
+    words = {"MONITOR"};
+  } else {
+    words = {"WINDOW", "HSTACK", "VSTACK"};
+  }
+  Json items = Json::array();
+  for (std::string_view word : words) {
+    const std::string shown = inCaseOf(word, typed);
+    if (!std::equal(typed.begin(), typed.end(), shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(typed.size(), shown.size())),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }) ||
+        typed.size() > shown.size()) {
+      continue;
+    }
+    items.push_back({{"label", shown},
+                     {"kind", completionKeyword},
+                     {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
+  }
+  return {{"isIncomplete", false}, {"items", items}};
+}
+
+LanguageServer::Json LanguageServer::codeActions(const Json& params) {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  DocumentFacts& facts = factsOf(documentOf(params));
+  const std::string& text = facts.analysis.text;
+  const auto& tokens = facts.tokens();
+  const std::size_t from = textOffsetAt(facts, params.at("range").at("start"));
+  const std::size_t to = textOffsetAt(facts, params.at("range").at("end"));
+  Json actions = Json::array();
+  auto offer = [&](const CheckDiagnostic& d, const std::string& title, std::size_t start, std::size_t end,
+                   const std::string& newText) {
+    Json edit = {{"range", rangeJson(facts, start, end)}, {"newText", newText}};
+    actions.push_back({{"title", title},
+                       {"kind", "quickfix"},
+                       {"isPreferred", true},
+                       {"diagnostics", {diagnosticJson(uri, facts, d)}},
+                       {"edit", {{"changes", {{uri, {edit}}}}}}});
+  };
+  for (const CheckDiagnostic& d : facts.analysis.diagnostics) {
+    if (!d.error || !d.placed) continue;
+    // A diagnostic on the lines of the range.
+    const std::size_t lineStart = text.rfind('\n', from == 0 ? 0 : from - 1);
+    const std::size_t first = from == 0 || lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::size_t lineEnd = std::min(text.find('\n', to), text.size());
+    if (d.offset < first || d.offset > lineEnd) continue;
+    const auto at = std::lower_bound(tokens.begin(), tokens.end(), d.offset,
+                                     [](const SourceToken& t, std::size_t o) { return t.offset < o; });
+    const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
+    // The keyword the checker says was meant.
+    const std::size_t meant = d.message.find("did you mean '");
+    if (meant != std::string::npos) {
+      const std::size_t begin = meant + 14;
+      const std::string keyword = d.message.substr(begin, d.message.find('\'', begin) - begin);
+      std::size_t end = d.offset;
+      while (end < text.size() && isWordByte(text[end])) ++end;
+      const std::string written = text.substr(d.offset, end - d.offset);
+      const std::string replacement = inCaseOf(keyword, written);
+      offer(d, "Change '" + written + "' to '" + replacement + "'", d.offset, end, replacement);
+      continue;
+    }
+    // A fixed size written apart from its '!': the checker points at the
+    // number or at the '!'.
+    std::size_t bang = token;
+    if (bang < tokens.size() && tokens[bang].offset == d.offset && isNumberToken(tokens[bang].code)) ++bang;
+    if (bang > 0 && bang < tokens.size() && tokens[bang].code == '!' && isNumberToken(tokens[bang - 1].code) &&
+        !isFixedNumberToken(tokens[bang - 1].code)) {
+      const std::size_t numberEnd = tokens[bang - 1].offset + tokens[bang - 1].length;
+      const std::string between = text.substr(numberEnd, tokens[bang].offset - numberEnd);
+      if (!between.empty() && between.find_first_not_of(" \t\r\n") == std::string::npos) {
+        const std::string number = tokenText(facts, bang - 1);
+        offer(d, "Write " + number + "! as one fixed size", numberEnd, tokens[bang].offset, "");
+        continue;
+      }
+    }
+    // Stacks left open at the end of the input, or where the next clause begins.
+    std::size_t open = 0;
+    for (std::size_t k = 0; k < token && k < tokens.size(); ++k) {
+      if (isOpenToken(tokens[k].code)) ++open;
+      if (isCloseToken(tokens[k].code) && open > 0) --open;
+    }
+    const bool atEnd = token == tokens.size() || d.message.find("at end of input") != std::string::npos;
+    const bool atClause = token < tokens.size() && tokens[token].offset == d.offset && isMonitorToken(tokens[token].code);
+    if (open > 0 && (atEnd || atClause)) {
+      std::string closing;
+      for (std::size_t k = 0; k < open; ++k) closing += k == 0 ? ")" : " )";
+      const std::string title = open == 1 ? "Close the open stack" : "Close the " + std::to_string(open) + " open stacks";
+      if (atEnd) {
+        const std::size_t end = tokens.empty() ? 0 : tokens.back().offset + tokens.back().length;
+        offer(d, title, end, end, " " + closing);
+      } else {
+        offer(d, title, d.offset, d.offset, closing + "\n");
+      }
+    }
+  }
+  return actions;
+}
+
+LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) {
+  Document& document = documentOf(params);
+  const std::optional<FormattedDescription> formatted = formatDescription(document.text, format_);
+  if (!formatted) {
+    throw RequestError{requestFailed,
+                       "Tessary: only a description that converts is formatted; its diagnostics say what is wrong"};
+  }
+  DocumentFacts& facts = factsOf(document);
+  const std::string& before = document.text;
+  const std::string& after = formatted->bytes;
+  // The part that changes: all of it, or from the token before the range's
+  // first to the token after its last, so that the rest stays as it is.
+  std::size_t start = 0, end = before.size(), newStart = 0, newEnd = after.size();
+  const auto& places = formatted->tokens;
+  if (range) {
+    const Json& r = params.at("range");
+    const std::size_t from = facts.lines.offsetOf({r.at("start").at("line").get<std::size_t>(), 0}, encoding_);
+    const TextPosition last{r.at("end").at("line").get<std::size_t>(), r.at("end").at("character").get<std::size_t>()};
+    const std::size_t to = facts.lines.lineEnd(facts.lines.positionOf(facts.lines.offsetOf(last, encoding_), encoding_).line);
+    std::size_t first = 0;
+    while (first + 1 < places.size() && places[first].before < from) ++first;
+    std::size_t lastToken = first;
+    while (lastToken + 1 < places.size() && places[lastToken + 1].before <= to) ++lastToken;
+    if (first + 1 == places.size()) return Json::array();
+    start = first == 0 ? 0 : places[first - 1].before + places[first - 1].length;
+    newStart = first == 0 ? 0 : places[first - 1].after + places[first - 1].length;
+    end = places[std::min(lastToken + 1, places.size() - 1)].before;
+    newEnd = places[std::min(lastToken + 1, places.size() - 1)].after;
+  }
+  // Only what differs is sent.
+  while (start < end && newStart < newEnd && before[start] == after[newStart]) {
+    ++start;
+    ++newStart;
+  }
+  while (end > start && newEnd > newStart && before[end - 1] == after[newEnd - 1]) {
+    --end;
+    --newEnd;
+  }
+  if (start == end && newStart == newEnd) return Json::array();
+  return Json::array({{{"range", byteRangeJson(facts, start, end)}, {"newText", after.substr(newStart, newEnd - newStart)}}});
+}

@@ -1,0 +1,345 @@
+#include "lsp/language_server.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reader/utf8_text.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A server and what it sent, driven as the program drives it: every message
+// read is queued before any is handled, then diagnostics are published.
+class Session {
+ public:
+  explicit Session(Json capabilities = Json::object(), Json options = Json::object())
+      : server_([this](const std::string& body) { sent_.push_back(Json::parse(body)); }) {
+    exchange({request(0, "initialize", {{"capabilities", capabilities}, {"initializationOptions", options}})});
+    exchange({{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}});
+  }
+
+  static Json request(Json id, const std::string& method, Json params = Json::object()) {
+    return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"method", method}, {"params", std::move(params)}};
+  }
+  static Json notification(const std::string& method, Json params) {
+    return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+  }
+
+  // Sends the messages' bodies as they are given, and returns what came back.
+  std::vector<Json> exchangeBodies(const std::vector<std::string>& bodies) {
+    sent_.clear();
+    for (const std::string& body : bodies) server_.receive({false, body, {}});
+    while (server_.hasQueued()) server_.handleNext();
+    server_.publishDue();
+    return sent_;
+  }
+  std::vector<Json> exchange(const std::vector<Json>& messages) {
+    std::vector<std::string> bodies;
+    for (const Json& m : messages) bodies.push_back(m.dump());
+    return exchangeBodies(bodies);
+  }
+  // The result of one request, or its error.
+  Json ask(const std::string& method, Json params) {
+    for (const Json& m : exchange({request(++lastId_, method, std::move(params))})) {
+      if (m.contains("id") && m["id"] == lastId_) return m.contains("result") ? m["result"] : m["error"];
+    }
+    ADD_FAILURE() << "no answer to " << method;
+    return nullptr;
+  }
+  void open(const std::string& uri, const std::string& text, int version = 1) {
+    lastDiagnostics_ = exchange({notification(
+        "textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"languageId", "tessary"}, {"version", version}, {"text", text}}}})});
+  }
+  const std::vector<Json>& lastSent() const { return lastDiagnostics_; }
+  LanguageServer& server() { return server_; }
+
+ private:
+  LanguageServer server_;
+  std::vector<Json> sent_;
+  std::vector<Json> lastDiagnostics_;
+  int lastId_ = 100;
+};
+
+Json position(int line, int character) { return {{"line", line}, {"character", character}}; }
+Json at(const std::string& uri, int line, int character) {
+  return {{"textDocument", {{"uri", uri}}}, {"position", position(line, character)}};
+}
+
+std::vector<Json> diagnosticsOf(const std::vector<Json>& sent, const std::string& uri) {
+  for (const Json& m : sent) {
+    if (m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == uri) {
+      return m["params"]["diagnostics"].get<std::vector<Json>>();
+    }
+  }
+  ADD_FAILURE() << "no diagnostics for " << uri;
+  return {};
+}
+
+int errorCode(const std::vector<Json>& sent) {
+  return sent.size() == 1 && sent[0].contains("error") ? sent[0]["error"]["code"].get<int>() : 0;
+}
+
+TEST(LanguageServer, LifecycleAsTheProtocolSays) {
+  LanguageServer server([](const std::string&) {});
+  std::vector<Json> sent;
+  LanguageServer strict([&](const std::string& body) { sent.push_back(Json::parse(body)); });
+  auto send = [&](const Json& m) {
+    sent.clear();
+    strict.receive({false, m.dump(), {}});
+    while (strict.hasQueued()) strict.handleNext();
+  };
+  send(Session::request(1, "textDocument/hover"));
+  EXPECT_EQ(errorCode(sent), -32002);  // not initialized
+  send(Session::request(2, "initialize", {{"capabilities", Json::object()}}));
+  EXPECT_EQ(sent.at(0)["result"]["capabilities"]["positionEncoding"], "utf-16");
+  send(Session::request(3, "initialize", {{"capabilities", Json::object()}}));
+  EXPECT_EQ(errorCode(sent), -32600);
+  send(Session::request(4, "shutdown"));
+  EXPECT_TRUE(sent.at(0).contains("result") && sent.at(0)["result"].is_null());
+  send(Session::request(5, "textDocument/hover"));
+  EXPECT_EQ(errorCode(sent), -32600);  // shut down
+  EXPECT_FALSE(strict.exited());
+  send(Session::notification("exit", Json::object()));
+  EXPECT_TRUE(strict.exited());
+  EXPECT_EQ(strict.exitStatus(), 0);
+
+  server.receive({false, Session::notification("exit", Json::object()).dump(), {}});
+  server.handleNext();
+  EXPECT_TRUE(server.exited());
+  EXPECT_EQ(server.exitStatus(), 1);  // exit without shutdown
+}
+
+TEST(LanguageServer, MalformedMessagesGetErrorsNeverACrash) {
+  Session session;
+  struct Case {
+    std::string body;
+    int code;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,", -32700},
+           {"[1,2]", -32600},
+           {"{\"jsonrpc\":\"2.0\",\"id\":{\"a\":1},\"method\":\"shutdown\"}", -32600},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1}", -32600},
+           {"{\"jsonrpc\":\"1.0\",\"id\":1,\"method\":\"shutdown\"}", -32600},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":7}", -32600},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"no/such\"}", -32601},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{\"position\":3}}", -32602},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{\"textDocument\":{\"uri\":\"file:///none\"},"
+            "\"position\":{\"line\":0,\"character\":0}}}", -32602},
+       }) {
+    EXPECT_EQ(errorCode(session.exchangeBodies({c.body})), c.code) << c.body;
+  }
+  // A notification that cannot be read, or is unknown, is answered by nothing.
+  EXPECT_TRUE(session.exchangeBodies({"{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":5}",
+                                      "{\"jsonrpc\":\"2.0\",\"method\":\"$/unknown\"}",
+                                      "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":"
+                                      "{\"uri\":\"file:///never-opened\"},\"contentChanges\":[]}}"}).empty());
+  Json result = session.ask("shutdown", Json::object());
+  EXPECT_TRUE(result.is_null());
+}
+
+TEST(LanguageServer, ACancelledRequestStillQueuedIsAnsweredAsCancelled) {
+  Session session;
+  session.open("file:///a.stack", "MONITOR 1 HSTACK ( WINDOW )\n");
+  const std::vector<Json> sent = session.exchange(
+      {Session::request(7, "textDocument/hover", at("file:///a.stack", 0, 20)),
+       Session::request(8, "textDocument/hover", at("file:///a.stack", 0, 20)),
+       Session::notification("$/cancelRequest", {{"id", 7}})});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["id"], 7);
+  EXPECT_EQ(sent[0]["error"]["code"], -32800);
+  EXPECT_EQ(sent[1]["id"], 8);
+  EXPECT_TRUE(sent[1].contains("result"));
+}
+
+// Each check fixture's diagnostics, as tessary-preview --check words and places them.
+TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckWithTheirPlaces) {
+  std::size_t compared = 0;
+  for (const std::string& name : stackFileNames(CHECK_FIXTURE_DIR)) {
+    const std::string base = std::string(CHECK_FIXTURE_DIR) + "/" + name;
+    if (!fileExists(base + ".err")) continue;
+    // A client sends a document as JSON text, so in UTF-8: a file saved in
+    // another encoding reaches the server as its editor decoded it.
+    const std::string source = readFileBytes(base + ".stack");
+    bool utf8 = true;
+    for (std::string_view rest = source; utf8 && !rest.empty();) {
+      const std::size_t length = utf8SequenceLength(rest);
+      utf8 = length > 0;
+      rest.remove_prefix(length);
+    }
+    if (!utf8) continue;
+    Json monitors = Json::array();
+    if (fileExists(base + ".args")) {
+      std::istringstream args(readFileBytes(base + ".args"));
+      bool werror = false;
+      for (std::string arg; std::getline(args, arg);) {
+        if (arg.find('=') != std::string::npos) monitors.push_back(arg);
+        werror = werror || arg == "--werror";
+      }
+      // Warnings counted as errors are the command line's choice; an editor shows them as warnings.
+      if (werror) continue;
+    }
+    Session session(Json{{"general", {{"positionEncodings", {"utf-8"}}}}}, Json{{"tessary", {{"monitors", monitors}}}});
+    session.open("file:///" + name + ".stack", source);
+    std::string expected;
+    const std::regex placed("^" + name + R"(\.stack:(\d+):(\d+): (error|warning|note): (.*)$)");
+    std::istringstream err(readFileBytes(base + ".err"));
+    for (std::string line; std::getline(err, line);) {
+      std::smatch m;
+      if (std::regex_match(line, m, placed)) {
+        expected += (m[3] == "note" ? "  " : "") + std::to_string(std::stoi(m[1]) - 1) + ":" +
+                    std::to_string(std::stoi(m[2]) - 1) + " " + (m[3] == "note" ? "" : m[3].str() + " ") + m[4].str() + "\n";
+      }
+    }
+    std::string got;
+    for (const Json& d : diagnosticsOf(session.lastSent(), "file:///" + name + ".stack")) {
+      got += std::to_string(d["range"]["start"]["line"].get<int>()) + ":" +
+             std::to_string(d["range"]["start"]["character"].get<int>()) + " " +
+             (d["severity"] == 1 ? "error " : "warning ") + d["message"].get<std::string>() + "\n";
+      for (const Json& note : d.value("relatedInformation", Json::array())) {
+        got += "  " + std::to_string(note["location"]["range"]["start"]["line"].get<int>()) + ":" +
+               std::to_string(note["location"]["range"]["start"]["character"].get<int>()) + " " +
+               note["message"].get<std::string>() + "\n";
+      }
+    }
+    EXPECT_EQ(got, expected) << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 15u);
+}
+
+TEST(LanguageServer, ColumnsAfterNonAsciiTextInEitherEncoding) {
+  // The misspelled word stands after a character of two UTF-16 units.
+  const std::string text = "MONITOR 1 HSTACK ( # \xF0\x9F\x98\x80\n  WINDOW ) \xC3\xA9 WINDWO";
+  for (const char* encoding : {"utf-8", "utf-16"}) {
+    Session session(Json{{"general", {{"positionEncodings", {encoding}}}}});
+    session.open("file:///e.stack", text);
+    const std::vector<Json> diagnostics = diagnosticsOf(session.lastSent(), "file:///e.stack");
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0]["range"]["start"], position(1, 11)) << encoding;
+    // An edit after the emoji lands where it was meant in either unit.
+    const int afterEmoji = std::string(encoding) == "utf-8" ? 25 : 23;
+    session.exchange({Session::notification(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", "file:///e.stack"}, {"version", 2}}},
+         {"contentChanges", {{{"range", {{"start", position(0, afterEmoji)}, {"end", position(0, afterEmoji)}}}, {"text", " x   "}},
+                             {{"range", {{"start", position(1, 11)}, {"end", position(1, 22)}}}, {"text", ""}}}}})});
+    Json hover = session.ask("textDocument/hover", at("file:///e.stack", 1, 3));
+    ASSERT_TRUE(hover.is_object()) << encoding;
+    EXPECT_NE(hover["contents"]["value"].get<std::string>().find("1920x1080 at (0, 0)"), std::string::npos);
+    const Json edits = session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///e.stack"}}}, {"options", Json::object()}});
+    ASSERT_EQ(edits.size(), 1u) << encoding;
+    EXPECT_EQ(edits[0]["range"]["start"], position(0, afterEmoji + 2)) << encoding;
+  }
+}
+
+TEST(LanguageServer, SeveralDocumentsAtOnceEachWithItsOwnResults) {
+  Session session({}, {{"tessary", {{"monitors", "1=1000x500"}}}});
+  session.open("file:///one.stack", "MONITOR 1 HSTACK ( WINDOW WINDOW )\n");
+  session.open("file:///two.stack", "MONITOR 1 VSTACK ( WINDOW WINDOW WINDOW 0 )\n");
+  const std::vector<Json> sent = session.exchange(
+      {Session::notification("textDocument/didChange",
+                             {{"textDocument", {{"uri", "file:///one.stack"}, {"version", 5}}},
+                              {"contentChanges", {{{"text", "MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW 2 )\n"}}}}}),
+       Session::notification("textDocument/didChange",
+                             {{"textDocument", {{"uri", "file:///two.stack"}, {"version", 9}}},
+                              {"contentChanges", {{{"range", {{"start", position(0, 40)}, {"end", position(0, 41)}}}, {"text", "1"}}}}})});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["params"]["version"], 5);
+  EXPECT_EQ(sent[1]["params"]["version"], 9);
+  auto hoverText = [&](const std::string& uri, int character) {
+    return session.ask("textDocument/hover", at(uri, 0, character))["contents"]["value"].get<std::string>();
+  };
+  EXPECT_NE(hoverText("file:///one.stack", 34).find("500x500 at (500, 0)"), std::string::npos);
+  EXPECT_NE(hoverText("file:///two.stack", 34).find("1000x166.67 at (0, 333.33)"), std::string::npos);
+  session.exchange({Session::notification("textDocument/didClose", {{"textDocument", {{"uri", "file:///one.stack"}}}})});
+  EXPECT_EQ(errorCode(session.exchange({Session::request(1, "textDocument/hover", at("file:///one.stack", 0, 20))})), -32602);
+  EXPECT_NE(hoverText("file:///two.stack", 20).find("1000x166.67 at (0, 0)"), std::string::npos);
+}
+
+TEST(LanguageServer, QuickFixesForWhatTheCheckerCanName) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string fixed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"MONITOR 1 HSTACK ( windwo )\n", 0, "MONITOR 1 HSTACK ( window )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW 300 ! WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW 300! WINDOW )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW\n", 1, "MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW ) )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW\nMONITOR 2 HSTACK ( WINDOW )\n", 1,
+            "MONITOR 1 HSTACK ( WINDOW\n)\nMONITOR 2 HSTACK ( WINDOW )\n"},
+       }) {
+    Session session;
+    session.open("file:///f.stack", c.text);
+    const Json actions = session.ask("textDocument/codeAction",
+                                     {{"textDocument", {{"uri", "file:///f.stack"}}},
+                                      {"range", {{"start", position(c.line, 0)}, {"end", position(c.line, 0)}}},
+                                      {"context", {{"diagnostics", Json::array()}}}});
+    ASSERT_EQ(actions.size(), 1u) << c.text;
+    EXPECT_EQ(actions[0]["kind"], "quickfix");
+    std::string text = c.text;
+    const Json& edit = actions[0]["edit"]["changes"]["file:///f.stack"][0];
+    const LineIndex lines(text);
+    const std::size_t start = lines.offsetOf({edit["range"]["start"]["line"], edit["range"]["start"]["character"]}, PositionEncoding::Utf16);
+    const std::size_t end = lines.offsetOf({edit["range"]["end"]["line"], edit["range"]["end"]["character"]}, PositionEncoding::Utf16);
+    text.replace(start, end - start, edit["newText"].get<std::string>());
+    EXPECT_EQ(text, c.fixed);
+  }
+}
+
+TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
+  struct Case {
+    std::string text;  // the position is at its end
+    std::vector<std::string> labels;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", {"MONITOR"}},
+           {"mon", {"monitor"}},
+           {"MONITOR 1 ", {"HSTACK", "VSTACK"}},
+           {"MONITOR 1 Hs", {"Hstack"}},
+           {"MONITOR 1 HSTACK ( W", {"WINDOW"}},
+           {"MONITOR 1 HSTACK ( ", {"WINDOW", "HSTACK", "VSTACK"}},
+           {"MONITOR 1 HSTACK ", {}},
+           {"MONITOR 1 HSTACK ( WINDOW ) ", {"MONITOR"}},
+       }) {
+    Session session;
+    session.open("file:///c.stack", c.text);
+    const Json result = session.ask("textDocument/completion", at("file:///c.stack", 0, static_cast<int>(c.text.size())));
+    std::vector<std::string> labels;
+    for (const Json& item : result["items"]) labels.push_back(item["label"]);
+    EXPECT_EQ(labels, c.labels) << c.text;
+  }
+}
+
+TEST(LanguageServer, RangeFormattingChangesOnlyTheLinesOfTheRange) {
+  Session session;
+  const std::string text = "MONITOR 1 HSTACK (\n      WINDOW    2\n   vstack ( window )\n)\n";
+  session.open("file:///r.stack", text);
+  const Json edits = session.ask("textDocument/rangeFormatting",
+                                 {{"textDocument", {{"uri", "file:///r.stack"}}},
+                                  {"range", {{"start", position(1, 0)}, {"end", position(1, 3)}}},
+                                  {"options", Json::object()}});
+  ASSERT_EQ(edits.size(), 1u);
+  std::string formatted = text;
+  const LineIndex lines(formatted);
+  const std::size_t start = lines.offsetOf({edits[0]["range"]["start"]["line"], edits[0]["range"]["start"]["character"]}, PositionEncoding::Utf16);
+  const std::size_t end = lines.offsetOf({edits[0]["range"]["end"]["line"], edits[0]["range"]["end"]["character"]}, PositionEncoding::Utf16);
+  formatted.replace(start, end - start, edits[0]["newText"].get<std::string>());
+  EXPECT_EQ(formatted, "MONITOR 1 HSTACK (\n  WINDOW 2\n  vstack ( window )\n)\n");
+  EXPECT_EQ(errorCode(session.exchange({Session::request(
+                1, "textDocument/formatting", {{"textDocument", {{"uri", "file:///none.stack"}}}, {"options", Json::object()}})})),
+            -32602);
+  session.open("file:///bad.stack", "MONITOR 1 HSTACK ( WINDOW 300 ! )\n");
+  EXPECT_EQ(session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///bad.stack"}}}, {"options", Json::object()}})["code"],
+            -32803);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// Positions as the protocol counts them: a line (after LF, CR LF or a CR
+// alone) and a character within it, in the code units client and server
+// agreed on: bytes of UTF-8, or UTF-16 units (two for a character beyond
+// U+FFFF). A byte that begins no UTF-8 sequence counts as one character.
+
+enum class PositionEncoding { Utf8, Utf16 };
+
+struct TextPosition {
+  std::size_t line = 0;
+  std::size_t character = 0;
+  friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text);
+
+  // The offset of a position; a character past its line's end stands at the
+  // end, a line past the last at the end of the text.
+  std::size_t offsetOf(TextPosition position, PositionEncoding encoding) const;
+  TextPosition positionOf(std::size_t offset, PositionEncoding encoding) const;
+  std::size_t lineCount() const { return starts_.size(); }
+  // Where a line's text ends, before its line break.
+  std::size_t lineEnd(std::size_t line) const;
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
