@@ -17,6 +17,13 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view keywords[] = {"MONITOR", "HSTACK", "VSTACK", "WINDOW"};
 
+std::string quotedToken(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += shortShownText(text);
+  quoted += '\'';
+  return quoted;
+}
+
 std::size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -112,13 +119,13 @@ class TokenTrail {
       std::size_t end = offset;
       while (end < text_.size() && isWordByte(text_[end])) ++end;
       std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at '" + shortShownText(word) + "'";
+      std::string message = "syntax error at " + quotedToken(word);
       if (std::optional<std::string_view> keyword = closeKeyword(word)) {
         return message + "; did you mean '" + std::string(*keyword) + "'?";
       }
       return message + ": " + expected();
     }
-    std::string message = "syntax error at '" + shortShownText(token) + "': ";
+    std::string message = "syntax error at " + quotedToken(token) + ": ";
     if (t.code == FIXED_NUMBER && last_ == MONITOR) return message + "a monitor's number takes no '!'";
     if (isNumber(t.code) && last_ == RPAREN) return message + expected() + "; a stack's number goes before its '('";
     return message + expected();
@@ -169,7 +176,7 @@ class TokenTrail {
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
-    const std::string shown = "'" + shortShownText(significant) + "'";
+    const std::string shown = quotedToken(significant);
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
                          ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
