@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 // How the line after the last shown diagnostic of a kind names the kind.

@@ -216,7 +216,9 @@ class GridReader {
   }
 
   void readHeaderKey(Piece key, Piece value, std::size_t lineStart) {
-    if (key.text != numberOfGroupsKey) return error(key.offset, "unknown key " + shortShownText(key.text) + " in [Groups]");
+    if (key.text != numberOfGroupsKey) {
+      return error(key.offset, "unknown key " + shortShownText(key.text) + " in [Groups]");
+    }
     declaredGiven_ = true;
     long long declared = 0;
     auto [end, failure] = std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
