@@ -1,7 +1,10 @@
 // tessary: converts a layout description into a grid file.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "driver/program_start.h"
 #include "layout/description_layout.h"
 #include "output/grid_file.h"
 #include "reader/layout_tree.h"
@@ -19,11 +22,12 @@ void closeInput() { closeTextInput(scannerInput); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  const std::vector<std::string> arguments = startProgram(argc, argv);
+  if (arguments.size() != 3) {
     std::fputs("Use: Tessary input.stack output.grid\n", stdout);
     return 0;
   }
-  openInput(argv[1]);
+  openInput(arguments[1].c_str());
   const std::int32_t parsed = parseDescription();
   if (parsed == ParseNoMemoryForRecord) {
     // Unlike a full parse stack, this says nothing about the description:
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tessary: %s\n", layoutFailureText(layout).c_str());
   }
   closeInput();
-  bool written = layout.status == LayoutStatus::Done && writeGridFile(argv[2]);
+  bool written = layout.status == LayoutStatus::Done && writeGridFile(arguments[2]);
   freeDescription(descriptionRoot);
   return written ? 0 : 1;
 }

@@ -1,27 +1,11 @@
 #include "reader/text_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 constexpr unsigned char endOfFileByte = 26;
 }
-
-DescriptorSource::~DescriptorSource() {
-  if (owned_) ::close(fd_);
-}
-
-long DescriptorSource::read(unsigned char* dest, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd_, dest, size);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-  }
-}
-
-bool DescriptorSource::isTerminal() const { return ::isatty(fd_) == 1; }
 
 long MemorySource::read(unsigned char* dest, std::size_t size) {
   if (offset_ == bytes_.size()) return failAtEnd_ ? -1 : 0;
@@ -88,12 +72,11 @@ int TextInput::readByte() {
 }
 
 TextInput* openTextInput(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return new TextInput(std::make_unique<DescriptorSource>(fd, true));
+  std::unique_ptr<ByteSource> file = openFileSource(path);
+  return file == nullptr ? nullptr : new TextInput(std::move(file));
 }
 
-TextInput* standardTextInput() { return new TextInput(std::make_unique<DescriptorSource>(STDIN_FILENO, true)); }
+TextInput* standardTextInput() { return new TextInput(standardInputSource()); }
 
 void closeTextInput(TextInput* input) { delete input; }
 
