@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     TextOutput out(text);
     writeGridText(out, PlacementList);
-    check(out.finish() == 0);
+    out.finish();
     checkGridText(text, PlacementList.size());
   }
   releaseDescription();

@@ -1,7 +1,6 @@
 #include "output/grid_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "layout/placement_list.h"
 #include "output/file_replacement.h"
@@ -9,14 +8,15 @@
 
 bool writeGridFile(const std::string& path) {
   FileReplacement replacement;
-  int error = replacement.begin(path);
-  if (error == 0) {
-    TextOutput out(replacement.fd());
+  FileFailure failure = replacement.begin(path);
+  if (!failure) {
+    TextOutput out(replacement);
     writeGridText(out, PlacementList);
-    error = replacement.commit(out.finish());
+    out.finish();
+    failure = replacement.commit();
   }
-  if (error != 0) {
-    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+  if (failure) {
+    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", path.c_str(), failure.reason.c_str());
     return false;
   }
   return true;

@@ -151,10 +151,12 @@ const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& 
 }  // namespace
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
-  out.write(headerBeforeCount);
+  static constexpr auto header = fileForm<fileFormSize(headerBeforeCount)>(headerBeforeCount);
+  static constexpr auto afterCount = fileForm<fileFormSize("\n\n")>("\n\n");
+  out.write(std::string_view(header.data(), header.size()));
   char* end = putNumber(out.reserve(24), placements.size());
   out.commit(end);
-  out.write("\n\n");
+  out.write(std::string_view(afterCount.data(), afterCount.size()));
   std::size_t group = 0;
   EdgeSlot slots[4];  // top, right, bottom, left: the order of the keys
   MonitorPrefix prefix;

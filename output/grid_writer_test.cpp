@@ -57,7 +57,7 @@ std::string gridText(const PlacementSequence& placements) {
   std::string text;
   TextOutput out(text);
   writeGridText(out, placements);
-  EXPECT_EQ(out.finish(), 0);
+  out.finish();
   return text;
 }
 

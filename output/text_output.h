@@ -1,66 +1,92 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// A buffered output stream in text mode: every "\n" written reaches the file as
-// CR LF. Bytes go out in large blocks; the first failure is kept and reported
-// by finish().
+// Where a TextOutput's blocks go. A sink that can fail keeps its first failure
+// itself and reports it when its owner asks.
+class ByteSink {
+ public:
+  virtual void write(std::string_view bytes) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// A buffered output stream of text already in file form: every line end is
+// written as lineEnd by whoever forms the text. Bytes go out in large blocks.
 class TextOutput {
  public:
   static constexpr std::size_t bufferSize = 1 << 18;
   // What a line end is in the file.
   static constexpr std::string_view lineEnd = "\r\n";
 
-  // Writes to an open descriptor, which stays open.
-  explicit TextOutput(int fd);
+  // Hands the blocks to a sink, which outlives the output.
+  explicit TextOutput(ByteSink& sink);
   // Appends to a string in memory.
   explicit TextOutput(std::string& memory);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
   void write(std::string_view text) {
-    // Worst case every byte is a line end and doubles.
-    if (text.size() * 2 > bufferSize - used_) {
+    if (text.size() > bufferSize - used_) {
       flush();
-      if (text.size() * 2 > bufferSize) return writeLarge(text);
+      if (text.size() > bufferSize) return sink_->write(text);
     }
-    char* out = buffer_.get() + used_;
-    for (;;) {
-      const void* newline = std::memchr(text.data(), '\n', text.size());
-      std::size_t run = newline == nullptr ? text.size()
-                                           : static_cast<std::size_t>(static_cast<const char*>(newline) - text.data());
-      std::memcpy(out, text.data(), run);
-      out += run;
-      if (newline == nullptr) break;
-      *out++ = '\r';
-      *out++ = '\n';
-      text.remove_prefix(run + 1);
-    }
-    used_ = static_cast<std::size_t>(out - buffer_.get());
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
   }
 
-  // Room for n bytes of text already in file form (line ends as lineEnd),
-  // written in place and handed back with commit; n is at most bufferSize.
+  // Room for n bytes, written in place and handed back with commit; n is at
+  // most bufferSize.
   char* reserve(std::size_t n) {
     if (n > bufferSize - used_) flush();
     return buffer_.get() + used_;
   }
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-  // Flushes and returns 0, or the errno of the first failure.
-  int finish();
+  // Hands what is buffered to the sink.
+  void finish() { flush(); }
 
  private:
-  void flush();
-  void writeLarge(std::string_view text);
+  class StringSink final : public ByteSink {
+   public:
+    explicit StringSink(std::string* memory) : memory_(memory) {}
+    void write(std::string_view bytes) override { memory_->append(bytes); }
 
-  int fd_ = -1;
-  std::string* memory_ = nullptr;
-  int error_ = 0;
+   private:
+    std::string* memory_;
+  };
+
+  void flush();
+
+  StringSink memorySink_{nullptr};
+  ByteSink* sink_;
   std::size_t used_ = 0;
   std::unique_ptr<char[]> buffer_;
 };
+
+// The file form of a text known at compile time: every "\n" as TextOutput::lineEnd.
+constexpr std::size_t fileFormSize(std::string_view text) {
+  std::size_t size = text.size();
+  for (char c : text) size += c == '\n' ? TextOutput::lineEnd.size() - 1 : 0;
+  return size;
+}
+
+template <std::size_t size>
+constexpr std::array<char, size> fileForm(std::string_view text) {
+  std::array<char, size> form{};
+  std::size_t at = 0;
+  for (char c : text) {
+    if (c != '\n') {
+      form[at++] = c;
+      continue;
+    }
+    for (char e : TextOutput::lineEnd) form[at++] = e;
+  }
+  return form;
+}

@@ -148,49 +148,40 @@ int readInput(const std::string& path, std::string& bytes) {
   return error;
 }
 
-// The same file named twice, as input and as output.
-bool sameFile(const std::string& input, const std::string& output) {
-  if (input == "-" || output == "-") return false;
-  struct stat a {};
-  struct stat b {};
-  return ::stat(input.c_str(), &a) == 0 && ::stat(output.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
 bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Writes the picture of layout to output, replacing a file there only once it is complete.
-int writePicture(const LayoutInspection& layout, const std::string& output, double scale, std::string& error) {
+// Writes the picture of layout to output, replacing a file there only once it
+// is complete; false with the reason in error when it cannot.
+bool writePicture(const LayoutInspection& layout, const std::string& output, double scale, std::string& error) {
   FileReplacement replacement;
-  int failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
-  if (failure != 0) return failure;
-  auto writeAll = [&](std::string_view bytes) {
-    while (!bytes.empty() && failure == 0) {
-      ssize_t n = ::write(replacement.fd(), bytes.data(), bytes.size());
-      if (n < 0 && errno != EINTR) failure = errno;
-      if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  };
+  FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
+  if (failure) {
+    error = failure.reason;
+    return false;
+  }
+  auto writeAll = [&](std::string_view bytes) { replacement.write(bytes); };
   if (endsWith(output, ".png")) {
     std::string svg;
     writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
     const DesktopArea desktop = desktopArea(layout.monitors());
     std::string png;
-    if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return -1;
+    if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return false;
     writeAll(png);
   } else {
     writeSvgPicture(layout, writeAll);
   }
-  return replacement.commit(failure);
+  failure = replacement.commit();
+  if (failure) error = failure.reason;
+  return !failure;
 }
 
 // Reads, checks and, unless only checking, draws one input; the exit status it earns.
 int handle(const std::string& input, const Options& options) {
   const std::string name = displayName(input);
   const std::string* output = options.check ? nullptr : &options.paths[1];
-  if (output != nullptr && sameFile(input, *output)) {
+  if (output != nullptr && input != "-" && *output != "-" && sameFile(input, *output)) {
     report(*output + " is the input; the picture needs a name of its own");
     return 1;
   }
@@ -205,8 +196,8 @@ int handle(const std::string& input, const Options& options) {
   if (diagnostics.errors() > 0 || (options.werror && diagnostics.warnings() > 0)) return 1;
   if (output == nullptr) return 0;
   std::string error;
-  if (int failure = writePicture(*layout, *output, options.scale, error)) {
-    report("cannot write " + *output + ": " + (failure < 0 ? error : std::strerror(failure)));
+  if (!writePicture(*layout, *output, options.scale, error)) {
+    report("cannot write " + *output + ": " + error);
     return 1;
   }
   return 0;

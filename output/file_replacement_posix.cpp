@@ -1,3 +1,18 @@
+// The POSIX replacement, with these promises in POSIX terms:
+// - a path that names one of the process's open descriptors (/dev/stdout,
+//   /dev/fd/N, /proc/self/fd/N) is written through that descriptor, at its
+//   position and in its mode;
+// - a device, pipe or other file that is not a regular file is written in place;
+// - a regular file, or a path that names nothing yet, gets a temporary file
+//   beside it (in the folder the file really is in), which replaces it only
+//   when complete; the replacement keeps the file's mode and, where the
+//   process may, its owner and group. A hard link to the old file keeps the
+//   old contents.
+// - where no file can be made or renamed beside it (a read-only folder, a full
+//   inode table, another user's file in a sticky folder, a bind-mounted file),
+//   the contents go to a temporary file elsewhere first and are copied into
+//   the file once complete, after its room is reserved. Only a failure during
+//   that final copy can leave the file part-written.
 #include "output/file_replacement.h"
 
 #include <fcntl.h>
@@ -142,7 +157,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // ".NAME.XXXXXX", NAME shortened where the whole would pass the folder's name limit.
 std::string temporaryName(int folder, const std::string& name) {
@@ -183,11 +198,52 @@ int reserveRoom(int fd, off_t oldSize, off_t size) {
   return error;
 }
 
+FileFailure failureOf(int error) { return error == 0 ? FileFailure{} : FileFailure{error, std::strerror(error)}; }
+
 }  // namespace
 
-FileReplacement::~FileReplacement() { abandon(); }
+struct FileReplacement::Platform {
+  enum class Mode { None, Direct, Beside, Elsewhere };
 
-int FileReplacement::begin(const std::string& path) {
+  ~Platform() { abandon(); }
+  int begin(const std::string& path);
+  int beginBeside(int folder, const std::string& name, int existing);
+  int beginElsewhere();
+  void write(std::string_view bytes);
+  int copyIntoTarget(int from);
+  int commit();
+  // Removes what was made for an uncommitted replacement, then closes.
+  void abandon();
+  // Closes what is open and puts back the signal actions.
+  void close();
+
+  Mode mode_ = Mode::None;
+  int fd_ = -1;       // where the contents go
+  int target_ = -1;   // the file itself, open for writing, when it exists
+  int folder_ = -1;   // the folder of the temporary beside the target
+  std::string name_;       // the target's name in folder_
+  std::string temporary_;  // the temporary's name in folder_
+  bool createdTarget_ = false;  // the target did not exist before begin
+  int writeError_ = 0;          // the first failed write
+};
+
+FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
+
+FileReplacement::~FileReplacement() = default;
+
+FileFailure FileReplacement::begin(const std::string& path) { return failureOf(platform_->begin(path)); }
+
+void FileReplacement::write(std::string_view bytes) { platform_->write(bytes); }
+
+FileFailure FileReplacement::commit() { return failureOf(platform_->commit()); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && sameInode(first, second);
+}
+
+int FileReplacement::Platform::begin(const std::string& path) {
   if (int n = namedDescriptor(path); n >= 0) {
     std::fflush(nullptr);  // what the run printed before comes before the contents
     fd_ = ::fcntl(n, F_DUPFD_CLOEXEC, 0);
@@ -236,7 +292,7 @@ int FileReplacement::begin(const std::string& path) {
     splitPath(real, folder, name_);
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat there {};
-    if (folder_ >= 0 && (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(there, opened))) {
+    if (folder_ >= 0 && (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameInode(there, opened))) {
       closeIfOpen(folder_);
     }
   }
@@ -246,7 +302,7 @@ int FileReplacement::begin(const std::string& path) {
   return beginElsewhere();
 }
 
-int FileReplacement::beginBeside(int folder, const std::string& name, int existing) {
+int FileReplacement::Platform::beginBeside(int folder, const std::string& name, int existing) {
   {
     // A signal between making the file and noting it must not leave it behind.
     SignalsHeld held;
@@ -278,7 +334,7 @@ int FileReplacement::beginBeside(int folder, const std::string& name, int existi
   return 0;
 }
 
-int FileReplacement::beginElsewhere() {
+int FileReplacement::Platform::beginElsewhere() {
   fd_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) {
     char pattern[] = "/tmp/tessary-XXXXXX";
@@ -290,7 +346,7 @@ int FileReplacement::beginElsewhere() {
   return 0;
 }
 
-int FileReplacement::copyIntoTarget(int from) {
+int FileReplacement::Platform::copyIntoTarget(int from) {
   SignalsHeld held;
   ::flock(target_, LOCK_EX);  // another writer that locks waits for this one
   struct stat source {};
@@ -316,8 +372,16 @@ int FileReplacement::copyIntoTarget(int from) {
   return error;
 }
 
-int FileReplacement::commit(int failed) {
-  int error = failed;
+void FileReplacement::Platform::write(std::string_view bytes) {
+  while (!bytes.empty() && writeError_ == 0) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) writeError_ = errno;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+int FileReplacement::Platform::commit() {
+  int error = writeError_;
   if (mode_ == Mode::Direct) {
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
@@ -354,13 +418,13 @@ int FileReplacement::commit(int failed) {
   return 0;
 }
 
-void FileReplacement::abandon() {
+void FileReplacement::Platform::abandon() {
   removePending(TemporaryFile);
   if (createdTarget_) removePending(CreatedTarget);
   close();
 }
 
-void FileReplacement::close() {
+void FileReplacement::Platform::close() {
   createdTarget_ = false;
   closeIfOpen(fd_);
   closeIfOpen(target_);
