@@ -2,10 +2,6 @@
 // its windows on monitors of a chosen size, and with --check finds and
 // explains every mistake in it before it is loaded.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,9 +14,11 @@
 #include <vector>
 
 #include "checks/layout_inspection.h"
+#include "driver/program_start.h"
 #include "output/file_replacement.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
+#include "reader/text_input.h"
 
 namespace {
 
@@ -59,10 +57,10 @@ struct Options {
 
 enum class Request { Run, Help, Version, Wrong };
 
-Request parseOptions(int argc, char** argv, Options& options) {
+Request parseOptions(const std::vector<std::string>& arguments, Options& options) {
   bool pathsOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
     if (pathsOnly || argument == "-" || argument.empty() || argument.front() != '-') {
       options.paths.emplace_back(argument);
       continue;
@@ -84,8 +82,8 @@ Request parseOptions(int argc, char** argv, Options& options) {
       std::string_view value;
       if (argument.size() > name.size()) {
         value = argument.substr(name.size() + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
       } else {
         report(std::string(name) + (monitor ? " needs N=WIDTHxHEIGHT[+X+Y]" : " needs a factor"));
         return Request::Wrong;
@@ -125,27 +123,16 @@ std::string displayName(const std::string& path) { return path == "-" ? "<stdin>
 // Reads the whole input, standard input for "-", up to largestInput bytes;
 // returns 0, or an errno or -1 (too large) with bytes left partial.
 int readInput(const std::string& path, std::string& bytes) {
-  int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= largestInput) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  static char block[1 << 16];
-  int error = 0;
+  std::unique_ptr<ByteSource> source = path == "-" ? standardInputSource() : openFileSource(path.c_str());
+  if (source == nullptr) return errno;
+  static unsigned char block[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > largestInput) {
-      error = -1;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(n));
+    long n = source->read(block, sizeof block);
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (bytes.size() + static_cast<std::size_t>(n) > largestInput) return -1;
+    bytes.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(n));
   }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return error;
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -203,13 +190,14 @@ int handle(const std::string& input, const Options& options) {
   return 0;
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& arguments) {
   Options options;
-  switch (parseOptions(argc, argv, options)) {
+  switch (parseOptions(arguments, options)) {
     case Request::Help:
       std::fputs(usage, stdout);
       std::fputs("\n", stdout);
       std::fputs(help, stdout);
+      if (!canRenderPng()) std::fputs("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\n", stdout);
       return 0;
     case Request::Version:
       std::fputs("tessary-preview " TESSARY_VERSION "\n", stdout);
@@ -229,7 +217,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return run(argc, argv);
+    return run(startProgram(argc, argv));
   } catch (const std::bad_alloc&) {
     // What was being written is abandoned on the way out; the old file stays.
     std::fputs("tessary-preview: out of memory\n", stderr);

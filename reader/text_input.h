@@ -66,8 +66,9 @@ class TextInput {
 };
 
 // The platform's sources. The file at path (UTF-8) as the platform opens it
-// for reading; null when it cannot be opened. A terminal or console gives a
-// line at a time.
+// for reading; null, with errno saying why, when it cannot be opened. A
+// terminal or console gives a line at a time; a failed read leaves the
+// reason in errno.
 std::unique_ptr<ByteSource> openFileSource(const char* path);
 std::unique_ptr<ByteSource> standardInputSource();
 

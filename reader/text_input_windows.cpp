@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <climits>
 
+#include "platform/windows_error.h"
 #include "platform/windows_path.h"
 #include "reader/text_input.h"
 
@@ -24,7 +26,10 @@ class HandleSource : public ByteSource {
       return static_cast<long>(n);
     }
     // A pipe whose writer has closed is at its end, not broken.
-    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    errno = errnoOfWindowsError(error);
+    return -1;
   }
   // The console in its line mode hands over a line per read; a Ctrl-Z typed
   // at the start of a line ends the input, whether the console reports it as
@@ -44,10 +49,15 @@ class HandleSource : public ByteSource {
 std::unique_ptr<ByteSource> openFileSource(const char* path) {
   // Others may go on reading, writing or renaming the file meanwhile, as
   // they may on POSIX systems. A folder does not open as a file here.
-  HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const std::wstring name = widePath(path);
+  HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<HandleSource>(handle);
+  if (handle != INVALID_HANDLE_VALUE) return std::make_unique<HandleSource>(handle);
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  errno = folder ? EISDIR : errnoOfWindowsError(error);
+  return nullptr;
 }
 
 std::unique_ptr<ByteSource> standardInputSource() {
