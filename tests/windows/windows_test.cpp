@@ -1,0 +1,329 @@
+// The Windows programs, run as a Windows user runs them: every end-to-end
+// fixture and example as on Linux (line ends of messages aside), names
+// beyond the ANSI code page and the 260-character limit, and the grid file's
+// replacement against what Windows lets other programs do to a file.
+//
+// Run under wine, these show what wine does; where wine cannot show a
+// behaviour, the test says so and skips.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/windows/windows_run.h"
+
+namespace {
+
+const std::wstring converter = wide(TESSARY_BINARY);
+const std::wstring preview = wide(TESSARY_PREVIEW_BINARY);
+const std::wstring holdOpen = wide(HOLD_OPEN_BINARY);
+const std::wstring fixtureFolder = wide(FIXTURE_DIR);
+const std::wstring checkFolder = wide(CHECK_FIXTURE_DIR);
+const std::wstring examplesFolder = wide(EXAMPLES_DIR);
+
+const std::string emptyGrid = "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n";
+const std::string oneWindow = "MONITOR 1 HSTACK ( WINDOW )\n";
+
+std::vector<std::string> namesWithExtension(const std::wstring& folder, const std::wstring& extension) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == extension) names.push_back(utf8(entry.path().stem().wstring()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string testName(std::string name) {
+  std::replace(name.begin(), name.end(), '-', '_');
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+// What a recorded file beside a fixture holds; otherwise when it is absent.
+std::string recorded(const std::wstring& folder, const std::string& name, const char* extension,
+                     const std::string& otherwise = "") {
+  const std::wstring path = folder + L"\\" + wide(name + extension);
+  return std::filesystem::exists(path) ? readFileBytes(path) : otherwise;
+}
+
+std::vector<std::wstring> optionsOf(const std::wstring& folder, const std::string& name) {
+  std::vector<std::wstring> options;
+  std::istringstream lines(recorded(folder, name, ".args"));
+  for (std::string line; std::getline(lines, line);) options.push_back(wide(line));
+  return options;
+}
+
+bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+class Fixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Fixture, GivesTheRecordedGridFileStatusAndMessages) {
+  TemporaryFolder folder;
+  const std::wstring grid = folder.path(L"out.grid");
+  ProgramRun run = runProgram(converter, {fixtureFolder + L"\\" + wide(GetParam() + ".stack"), grid});
+  EXPECT_EQ(run.status, static_cast<DWORD>(std::stoi(recorded(fixtureFolder, GetParam(), ".status", "0"))));
+  EXPECT_EQ(run.out, withCrLf(recorded(fixtureFolder, GetParam(), ".out")));
+  EXPECT_EQ(run.err, withCrLf(recorded(fixtureFolder, GetParam(), ".err")));
+  const std::wstring expected = fixtureFolder + L"\\" + wide(GetParam() + ".grid");
+  ASSERT_EQ(std::filesystem::exists(grid), std::filesystem::exists(expected));
+  if (std::filesystem::exists(expected)) {
+    EXPECT_EQ(readFileBytes(grid), readFileBytes(expected));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(namesWithExtension(fixtureFolder, L".stack")),
+                         [](const auto& info) { return testName(info.param); });
+
+class Example : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Example, GivesTheCommittedGridFileAndPicture) {
+  TemporaryFolder folder;
+  const std::wstring stack = examplesFolder + L"\\" + wide(GetParam() + ".stack");
+  ProgramRun converted = runProgram(converter, {stack, folder.path(L"out.grid")});
+  EXPECT_EQ(converted.status, 0u) << converted.err;
+  EXPECT_EQ(readFileBytes(folder.path(L"out.grid")), recorded(examplesFolder, GetParam(), ".grid"));
+  std::vector<std::wstring> arguments = optionsOf(examplesFolder, GetParam());
+  arguments.push_back(stack);
+  arguments.push_back(folder.path(L"out.svg"));
+  ProgramRun drawn = runProgram(preview, arguments);
+  EXPECT_EQ(drawn.status, 0u) << drawn.err;
+  EXPECT_EQ(readFileBytes(folder.path(L"out.svg")), recorded(examplesFolder, GetParam(), ".svg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(namesWithExtension(examplesFolder, L".stack")),
+                         [](const auto& info) { return testName(info.param); });
+
+class CheckFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CheckFixture, SaysWhatIsRecorded) {
+  const std::string input = GetParam();
+  const std::string name = input.substr(0, input.rfind('.'));
+  std::vector<std::wstring> arguments{L"--check"};
+  for (const std::wstring& option : optionsOf(checkFolder, name)) arguments.push_back(option);
+  arguments.push_back(wide(input));
+  ProgramRun run = runProgram(preview, arguments, L"NUL", checkFolder);
+  EXPECT_EQ(run.err, withCrLf(recorded(checkFolder, name, ".err")));
+  EXPECT_EQ(run.status, static_cast<DWORD>(std::stoi(recorded(checkFolder, name, ".status", "0"))));
+  EXPECT_EQ(run.out, "");
+}
+
+std::vector<std::string> checkInputs() {
+  std::vector<std::string> inputs;
+  for (const std::string& name : namesWithExtension(checkFolder, L".stack")) inputs.push_back(name + ".stack");
+  for (const std::string& name : namesWithExtension(checkFolder, L".grid")) inputs.push_back(name + ".grid");
+  return inputs;
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckFixtures, CheckFixture, ::testing::ValuesIn(checkInputs()),
+                         [](const auto& info) { return testName(info.param); });
+
+TEST(RunTimeCases, AreFound) {
+  // A folder path the tests could not read would leave the suites above empty.
+  EXPECT_GT(namesWithExtension(fixtureFolder, L".stack").size(), 10u);
+  EXPECT_GT(namesWithExtension(examplesFolder, L".stack").size(), 2u);
+  EXPECT_GT(checkInputs().size(), 10u);
+}
+
+TEST(StandardStreams, KeepTextMode) {
+  ProgramRun usage = runProgram(converter, {});
+  EXPECT_EQ(usage.out, "Use: Tessary input.stack output.grid\r\n");
+  EXPECT_EQ(usage.status, 0u);
+}
+
+TEST(Input, AFolderDoesNotOpenSoStandardInputIsRead) {
+  TemporaryFolder folder;
+  writeFileBytes(folder.path(L"in.stack"), oneWindow);
+  ProgramRun run = runProgram(converter, {folder.path(), folder.path(L"out.grid")}, folder.path(L"in.stack"));
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
+}
+
+TEST(Input, CrLfAndCtrlZReadAsTextMode) {
+  TemporaryFolder folder;
+  writeFileBytes(folder.path(L"in.stack"), "MONITOR 1 HSTACK (\r\n WINDOW\r\n)\x1a WINDOW garbage");
+  ProgramRun run = runProgram(converter, {folder.path(L"in.stack"), folder.path(L"out.grid")});
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
+}
+
+TEST(Paths, NamesBeyondTheAnsiCodePageWork) {
+  TemporaryFolder folder;
+  ASSERT_TRUE(::CreateDirectoryW(folder.path(L"B\u00fcro").c_str(), nullptr));
+  writeFileBytes(folder.path(L"B\u00fcro\\Layout.stack"), oneWindow);
+  const std::wstring grid = folder.path(L"\u30ec\u30a4\u30a2\u30a6\u30c8.grid");
+  ProgramRun run = runProgram(converter, {folder.path(L"B\u00fcro\\Layout.stack"), grid});
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(readFileBytes(grid).find("NumberOfGroups = 1\r\n"), std::string::npos);
+
+  // A message names the path as it was typed, in UTF-8.
+  ProgramRun missing = runProgram(converter, {L"B\u00fcro\\Layout.stack", L"B\u00fcro\\nirgends\\\u30ec.grid"}, L"NUL",
+                                  folder.path());
+  EXPECT_EQ(missing.status, 1u);
+  EXPECT_EQ(missing.err, "Tessary: cannot write B\u00fcro\\nirgends\\\u30ec.grid: No such file or directory\r\n");
+}
+
+TEST(Paths, PathsLongerThan260CharactersWork) {
+  TemporaryFolder folder;
+  std::wstring relative;
+  for (int i = 0; i < 6; ++i) {
+    relative += std::wstring(50, static_cast<wchar_t>(L'a' + i)) + L"\\";
+    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + folder.path(relative)).c_str(), nullptr));
+  }
+  const std::wstring stack = folder.path(relative + L"in.stack");
+  ASSERT_GT(stack.size(), 300u);
+  HANDLE file = ::CreateFileW((L"\\\\?\\" + stack).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, oneWindow.data(), static_cast<DWORD>(oneWindow.size()), &written, nullptr);
+  ::CloseHandle(file);
+
+  for (const std::wstring& grid : {folder.path(relative + L"out.grid"), relative + L"relative.grid"}) {
+    ProgramRun run = runProgram(converter, {stack, grid}, L"NUL", folder.path());
+    EXPECT_EQ(run.status, 0u) << run.err;
+    const std::wstring absolute = grid.find(L':') == std::wstring::npos ? folder.path(grid) : grid;
+    EXPECT_NE(::GetFileAttributesW((L"\\\\?\\" + absolute).c_str()), INVALID_FILE_ATTRIBUTES) << utf8(grid);
+    ProgramRun again = runProgram(converter, {stack, grid}, L"NUL", folder.path());  // replacing it
+    EXPECT_EQ(again.status, 0u) << again.err;
+  }
+}
+
+class Replacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFileBytes(folder_.path(L"in.stack"), oneWindow);
+    writeFileBytes(folder_.path(L"out.grid"), old_);
+  }
+  ProgramRun convert() { return runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}); }
+  // Only the description and the grid file, no temporary left.
+  void expectNothingElse() {
+    EXPECT_EQ(folder_.entries(), (std::vector<std::wstring>{L"in.stack", L"out.grid"}));
+  }
+
+  TemporaryFolder folder_;
+  const std::string old_ = "the layout the user had";
+};
+
+// ReplaceFileW keeps the replaced file's creation time, access rights and
+// short name, so the file stays the one the user made.
+TEST_F(Replacement, KeepsTheCreationTimeOfTheFileItReplaces) {
+  FILETIME made{};
+  made.dwHighDateTime = 0x01c07000;  // in 2001
+  HANDLE file = ::CreateFileW(folder_.path(L"out.grid").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(::SetFileTime(file, &made, nullptr, nullptr));
+  ::CloseHandle(file);
+  ProgramRun run = convert();
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(readFileBytes(folder_.path(L"out.grid")).find("NumberOfGroups = 1"), std::string::npos);
+  expectNothingElse();
+  WIN32_FILE_ATTRIBUTE_DATA now{};
+  ASSERT_TRUE(::GetFileAttributesExW(folder_.path(L"out.grid").c_str(), GetFileExInfoStandard, &now));
+  if (underWine() && now.ftCreationTime.dwHighDateTime != made.dwHighDateTime) {
+    GTEST_SKIP() << "wine's ReplaceFileW gives the file the temporary's creation time, which Windows does not";
+  }
+  EXPECT_EQ(now.ftCreationTime.dwHighDateTime, made.dwHighDateTime);
+}
+
+TEST_F(Replacement, AReadOnlyFileIsRefused) {
+  ASSERT_TRUE(::SetFileAttributesW(folder_.path(L"out.grid").c_str(), FILE_ATTRIBUTE_READONLY));
+  ProgramRun run = convert();
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.err, "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) + ": Permission denied\r\n");
+  EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
+  expectNothingElse();
+}
+
+TEST_F(Replacement, AFileHeldOpenWithoutDeleteSharingIsRefusedAndKept) {
+  RunningProgram holder(holdOpen, {folder_.path(L"out.grid")});
+  ASSERT_TRUE(holder.started());
+  ASSERT_EQ(holder.readLine(), "open");
+  ProgramRun run = convert();
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.err, "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) +
+                         ": another program has it open and does not let it be replaced; close it there\r\n");
+  EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
+  expectNothingElse();
+  EXPECT_EQ(holder.finish(), 0u);
+  // Once it lets go, the file is replaced.
+  EXPECT_EQ(convert().status, 0u);
+  EXPECT_NE(readFileBytes(folder_.path(L"out.grid")), old_);
+}
+
+TEST_F(Replacement, AFileHeldOpenWithDeleteSharingIsReplaced) {
+  RunningProgram holder(holdOpen, {folder_.path(L"out.grid"), L"delete"});
+  ASSERT_TRUE(holder.started());
+  ASSERT_EQ(holder.readLine(), "open");
+  ProgramRun run = convert();
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(readFileBytes(folder_.path(L"out.grid")).find("NumberOfGroups = 1"), std::string::npos);
+  EXPECT_EQ(holder.finish(), 0u);
+  expectNothingElse();
+}
+
+TEST_F(Replacement, DevicesAreWrittenInPlaceAndAFolderIsRefused) {
+  ProgramRun device = runProgram(converter, {folder_.path(L"in.stack"), L"NUL"});
+  EXPECT_EQ(device.status, 0u) << device.err;
+  EXPECT_EQ(device.err, "");
+  ASSERT_TRUE(::CreateDirectoryW(folder_.path(L"folder.grid").c_str(), nullptr));
+  ProgramRun folder = runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"folder.grid")});
+  EXPECT_EQ(folder.status, 1u);
+  EXPECT_EQ(folder.err, "Tessary: cannot write " + utf8(folder_.path(L"folder.grid")) + ": Is a directory\r\n");
+  ASSERT_TRUE(::RemoveDirectoryW(folder_.path(L"folder.grid").c_str()));
+  expectNothingElse();
+}
+
+TEST_F(Replacement, CtrlBreakDuringTheWriteRemovesTheTemporary) {
+  // A description whose grid file takes a while to write.
+  std::string many;
+  for (int monitor = 1; monitor <= 3000; ++monitor) {
+    many += "MONITOR " + std::to_string(monitor) + " HSTACK (";
+    for (int window = 0; window < 100; ++window) many += " WINDOW";
+    many += " )\n";
+  }
+  writeFileBytes(folder_.path(L"in.stack"), many);
+  // The event reaches the processes of a group on the caller's console,
+  // which the converter shares.
+  RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}, CREATE_NEW_PROCESS_GROUP);
+  ASSERT_TRUE(run.started());
+  bool sent = false;
+  for (int poll = 0; poll < 20000 && !sent; ++poll) {
+    for (const std::wstring& name : folder_.entries()) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == L".tmp") {
+        if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, run.id())) {
+          const DWORD error = ::GetLastError();
+          run.finish();
+          // Wine gives a program started from no terminal no console to send it through.
+          GTEST_SKIP() << "no console to send Ctrl-Break through (GenerateConsoleCtrlEvent: error " << error
+                       << "); wine makes none for a program started without a terminal";
+        }
+        sent = true;
+      }
+    }
+    ::Sleep(1);
+  }
+  ASSERT_TRUE(sent) << "the temporary file never showed";
+  const DWORD status = run.finish();
+  if (status == 0) GTEST_SKIP() << "the run ended before Ctrl-Break reached it (wine passes no console control events to it)";
+  EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
+  expectNothingElse();
+}
+
+TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelp) {
+  TemporaryFolder folder;
+  writeFileBytes(folder.path(L"in.stack"), oneWindow);
+  ProgramRun png = runProgram(preview, {folder.path(L"in.stack"), folder.path(L"out.png")});
+  EXPECT_EQ(png.status, 1u);
+  EXPECT_EQ(png.err, "tessary-preview: cannot write " + utf8(folder.path(L"out.png")) +
+                         ": this build draws no PNG pictures, as it has no librsvg; draw an SVG picture\r\n");
+  EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"in.stack"});
+  ProgramRun help = runProgram(preview, {L"--help"});
+  EXPECT_NE(help.out.find("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
