@@ -42,50 +42,81 @@ std::wstring commandLine(const std::wstring& program, const std::vector<std::wst
   return line;
 }
 
+namespace {
+
+// A pipe whose one end the child inherits: the read end for its input, the
+// write end for its output.
+void childPipe(HANDLE& read, HANDLE& write, bool childReads) {
+  ::CreatePipe(&read, &write, &inheritable, 0);
+  ::SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
+}
+
+// Starts program with these standard handles; its process handles are null
+// when it cannot be started.
+PROCESS_INFORMATION startProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                 HANDLE in, HANDLE out, HANDLE err, DWORD creationFlags, const std::wstring& folder) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring line = commandLine(program, arguments);
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    process = {};
+  }
+  return process;
+}
+
+DWORD waitForEnd(PROCESS_INFORMATION& process) {
+  DWORD status = static_cast<DWORD>(-1);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(process.hThread);
+  process = {};
+  return status;
+}
+
+struct Drain {
+  HANDLE pipe;
+  std::string bytes;
+};
+
+DWORD WINAPI drain(LPVOID context) {
+  auto* d = static_cast<Drain*>(context);
+  d->bytes = readAll(d->pipe);
+  return 0;
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
                       const std::wstring& standardInput, const std::wstring& folder) {
   HANDLE in = ::CreateFileW(standardInput.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                             OPEN_EXISTING, 0, nullptr);
   HANDLE outRead, outWrite, errRead, errWrite;
-  ::CreatePipe(&outRead, &outWrite, &inheritable, 0);
-  ::CreatePipe(&errRead, &errWrite, &inheritable, 0);
-  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = outWrite;
-  startup.hStdError = errWrite;
-  std::wstring line = commandLine(program, arguments);
-  PROCESS_INFORMATION process{};
-  ProgramRun run;
-  run.status = static_cast<DWORD>(-1);
+  childPipe(outRead, outWrite, false);
+  childPipe(errRead, errWrite, false);
   // No console of its own: a program started from one that has none would
   // otherwise get a new one.
-  const bool started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  PROCESS_INFORMATION process = startProcess(program, arguments, in, outWrite, errWrite, CREATE_NO_WINDOW, folder);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
-  if (started) {
+  ProgramRun run;
+  run.status = static_cast<DWORD>(-1);
+  if (process.hProcess != nullptr) {
     // Both pipes are drained together, so that neither fills while the other waits.
-    std::string err;
-    HANDLE errReader = ::CreateThread(
-        nullptr, 0,
-        [](LPVOID context) -> DWORD {
-          auto* pipe = static_cast<std::pair<HANDLE, std::string*>*>(context);
-          *pipe->second = readAll(pipe->first);
-          return 0;
-        },
-        new std::pair<HANDLE, std::string*>(errRead, &run.err), 0, nullptr);
+    Drain err{errRead, {}};
+    HANDLE errReader = ::CreateThread(nullptr, 0, drain, &err, 0, nullptr);
     run.out = readAll(outRead);
     ::WaitForSingleObject(errReader, INFINITE);
     ::CloseHandle(errReader);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    ::GetExitCodeProcess(process.hProcess, &run.status);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
+    run.err = std::move(err.bytes);
+    run.status = waitForEnd(process);
   }
   ::CloseHandle(outRead);
   ::CloseHandle(errRead);
@@ -95,21 +126,9 @@ ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstrin
 RunningProgram::RunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
                                DWORD creationFlags) {
   HANDLE inRead, outWrite;
-  ::CreatePipe(&inRead, &input_, &inheritable, 0);
-  ::CreatePipe(&output_, &outWrite, &inheritable, 0);
-  ::SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inRead;
-  startup.hStdOutput = outWrite;
-  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  std::wstring line = commandLine(program, arguments);
-  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, creationFlags, nullptr, nullptr, &startup,
-                        &process_)) {
-    process_ = {};
-  }
+  childPipe(inRead, input_, true);
+  childPipe(output_, outWrite, false);
+  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, L"");
   ::CloseHandle(inRead);
   ::CloseHandle(outWrite);
 }
@@ -126,16 +145,9 @@ std::string RunningProgram::readLine() {
 }
 
 DWORD RunningProgram::finish() {
-  DWORD status = static_cast<DWORD>(-1);
   if (input_ != nullptr) ::CloseHandle(input_);
   input_ = nullptr;
-  if (process_.hProcess != nullptr) {
-    ::WaitForSingleObject(process_.hProcess, INFINITE);
-    ::GetExitCodeProcess(process_.hProcess, &status);
-    ::CloseHandle(process_.hProcess);
-    ::CloseHandle(process_.hThread);
-    process_ = {};
-  }
+  const DWORD status = process_.hProcess != nullptr ? waitForEnd(process_) : static_cast<DWORD>(-1);
   if (output_ != nullptr) ::CloseHandle(output_);
   output_ = nullptr;
   return status;
