@@ -278,52 +278,60 @@ TEST_F(Replacement, DevicesAreWrittenInPlaceAndAFolderIsRefused) {
 
 BOOL WINAPI ignoreControlEvents(DWORD) { return TRUE; }
 
-// The converter on a console of its own, which this test attaches to so as
-// to send it the event as a user pressing the keys would.
-TEST_F(Replacement, CtrlCOrCtrlBreakDuringTheWriteRemovesTheTemporary) {
-  // A description whose grid file takes a while to write.
-  std::string many;
-  for (int monitor = 1; monitor <= 3000; ++monitor) {
-    many += "MONITOR " + std::to_string(monitor) + " HSTACK (";
-    for (int window = 0; window < 100; ++window) many += " WINDOW";
-    many += " )\n";
+// Runs the converter on a console of its own, which the test attaches to so
+// as to send it the event, as a user pressing the keys would, once the
+// temporary is there.
+class Interrupt : public Replacement, public ::testing::WithParamInterface<DWORD> {
+ protected:
+  void SetUp() override {
+    Replacement::SetUp();
+    // A description whose grid file takes a while to write.
+    std::string many;
+    for (int monitor = 1; monitor <= 3000; ++monitor) {
+      many += "MONITOR " + std::to_string(monitor) + " HSTACK (";
+      for (int window = 0; window < 100; ++window) many += " WINDOW";
+      many += " )\n";
+    }
+    writeFileBytes(folder_.path(L"in.stack"), many);
+    ::SetConsoleCtrlHandler(ignoreControlEvents, TRUE);
   }
-  writeFileBytes(folder_.path(L"in.stack"), many);
-  ::SetConsoleCtrlHandler(ignoreControlEvents, TRUE);
-  for (DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
-    SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl-C" : "Ctrl-Break");
-    RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}, CREATE_NEW_CONSOLE);
-    ASSERT_TRUE(run.started());
-    bool sent = false;
-    for (int poll = 0; poll < 20000 && !sent; ++poll) {
-      const std::vector<std::wstring> names = folder_.entries();
-      if (std::any_of(names.begin(), names.end(), [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
-        ::FreeConsole();
-        sent = ::AttachConsole(run.id()) && ::GenerateConsoleCtrlEvent(event, 0);
-        ::FreeConsole();
-        break;
-      }
-      ::Sleep(1);
+  void TearDown() override { ::SetConsoleCtrlHandler(ignoreControlEvents, FALSE); }
+};
+
+TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
+  const DWORD event = GetParam();
+  RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}, CREATE_NEW_CONSOLE);
+  ASSERT_TRUE(run.started());
+  bool sent = false;
+  for (int poll = 0; poll < 20000 && !sent; ++poll) {
+    const std::vector<std::wstring> names = folder_.entries();
+    if (std::any_of(names.begin(), names.end(), [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
+      ::FreeConsole();
+      sent = ::AttachConsole(run.id()) && ::GenerateConsoleCtrlEvent(event, 0);
+      ::FreeConsole();
+      break;
     }
-    if (!sent && underWine() && event == CTRL_BREAK_EVENT) {
-      const DWORD error = ::GetLastError();
-      run.finish();
-      GTEST_SKIP() << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error " << error
-                   << "); Ctrl-C was shown";
-    }
-    ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << ::GetLastError() << ")";
-    const DWORD status = run.finish();
-    if (readFileBytes(folder_.path(L"out.grid")) != old_) {
-      GTEST_SKIP() << "the run wrote its grid file before the event reached it";
-    }
-    // Wine ends the process with status 0 where Windows gives STATUS_CONTROL_C_EXIT.
-    if (!underWine() || status != 0) {
-      EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-    }
-    expectNothingElse();
+    ::Sleep(1);
   }
-  ::SetConsoleCtrlHandler(ignoreControlEvents, FALSE);
+  if (!sent && underWine() && event == CTRL_BREAK_EVENT) {
+    const DWORD error = ::GetLastError();
+    run.finish();
+    GTEST_SKIP() << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error " << error << ")";
+  }
+  ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << ::GetLastError() << ")";
+  const DWORD status = run.finish();
+  if (readFileBytes(folder_.path(L"out.grid")) != old_) {
+    GTEST_SKIP() << "the run wrote its grid file before the event reached it";
+  }
+  // Wine ends the process with status 0 where Windows gives STATUS_CONTROL_C_EXIT.
+  if (!underWine() || status != 0) {
+    EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  }
+  expectNothingElse();
 }
+
+INSTANTIATE_TEST_SUITE_P(ControlEvents, Interrupt, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT),
+                         [](const auto& info) { return info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak"; });
 
 TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelp) {
   TemporaryFolder folder;
