@@ -57,7 +57,7 @@ PROCESS_INFORMATION startProcess(const std::wstring& program, const std::vector<
                                  HANDLE in, HANDLE out, HANDLE err, DWORD creationFlags, const std::wstring& folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.dwFlags = (creationFlags & CREATE_NEW_CONSOLE) != 0 ? 0 : STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
@@ -124,11 +124,11 @@ ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstrin
 }
 
 RunningProgram::RunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                               DWORD creationFlags) {
+                               DWORD creationFlags, const std::wstring& folder) {
   HANDLE inRead, outWrite;
   childPipe(inRead, input_, true);
   childPipe(output_, outWrite, false);
-  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, L"");
+  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, folder);
   ::CloseHandle(inRead);
   ::CloseHandle(outWrite);
 }

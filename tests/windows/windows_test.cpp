@@ -150,6 +150,58 @@ TEST(Input, CrLfAndCtrlZReadAsTextMode) {
   EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
 }
 
+// Typed into the converter's console: read line by line, and a Ctrl-Z at
+// the start of a line ends the description, as the console does.
+TEST(Input, FromTheConsoleCtrlZAtTheStartOfALineEndsIt) {
+  TemporaryFolder folder;
+  RunningProgram run(converter, {L"missing.stack", L"out.grid"}, CREATE_NEW_CONSOLE, folder.path());
+  ASSERT_TRUE(run.started());
+  ::Sleep(300);
+  ::FreeConsole();
+  // Wine's consoles without a terminal take no typed input: the test can
+  // only say so.
+  auto giveUp = [&](const char* what, DWORD error) {
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, run.id());
+    ::TerminateProcess(process, 1);
+    ::CloseHandle(process);
+    run.finish();
+    return std::string(what) + " (error " + std::to_string(error) + ")" +
+           (underWine() ? "; wine's consoles without a terminal take no typed input" : "");
+  };
+  if (!::AttachConsole(run.id())) {
+    const std::string reason = giveUp("cannot attach to the converter's console", ::GetLastError());
+    if (underWine()) GTEST_SKIP() << reason;
+    FAIL() << reason;
+  }
+  HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  std::vector<INPUT_RECORD> keys;
+  for (wchar_t c : std::wstring(L"MONITOR 1 HSTACK (\rWINDOW WINDOW )\r\x1a\r")) {
+    INPUT_RECORD key{};
+    key.EventType = KEY_EVENT;
+    key.Event.KeyEvent.bKeyDown = TRUE;
+    key.Event.KeyEvent.wRepeatCount = 1;
+    key.Event.KeyEvent.uChar.UnicodeChar = c;
+    key.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
+    keys.push_back(key);
+    key.Event.KeyEvent.bKeyDown = FALSE;
+    keys.push_back(key);
+  }
+  DWORD written = 0;
+  const bool typed = console != INVALID_HANDLE_VALUE &&
+                     ::WriteConsoleInputW(console, keys.data(), static_cast<DWORD>(keys.size()), &written);
+  const DWORD error = ::GetLastError();
+  if (console != INVALID_HANDLE_VALUE) ::CloseHandle(console);
+  ::FreeConsole();
+  if (!typed) {
+    const std::string reason = giveUp("cannot type into the converter's console", error);
+    if (underWine()) GTEST_SKIP() << reason;
+    FAIL() << reason;
+  }
+  EXPECT_EQ(run.finish(), 0u);
+  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 2\r\n"), std::string::npos);
+}
+
 TEST(Paths, NamesBeyondTheAnsiCodePageWork) {
   TemporaryFolder folder;
   ASSERT_TRUE(::CreateDirectoryW(folder.path(L"B\u00fcro").c_str(), nullptr));
