@@ -19,6 +19,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <string>
 
 #include "platform/windows_error.h"
 #include "platform/windows_path.h"
@@ -77,17 +80,21 @@ void arm(const std::wstring& path) {
   pending().armed = true;
 }
 
+// What the temporary's and the backup's names add to the file's.
+constexpr std::size_t backupNameRoom = std::char_traits<wchar_t>::length(L"~.XXXXXX.tmp.old");
+
 std::wstring folderOf(const std::wstring& path) {
   std::wstring::size_type end = path.find_last_of(L"\\/");
   if (end == std::wstring::npos) return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
   return path.substr(0, end + 1);
 }
 
-// "~NAME.XXXXXX.tmp" beside the file, NAME shortened to keep within the
-// 255 characters a name may have.
+// "~NAME.XXXXXX.tmp" beside the file, NAME shortened to keep it and its
+// backup name ("~NAME.XXXXXX.tmp.old") within the 255 characters a name may
+// have.
 std::wstring temporaryPath(const std::wstring& path, unsigned attempt) {
   const std::wstring folder = folderOf(path);
-  const std::wstring name = path.substr(folder.size()).substr(0, 240);
+  const std::wstring name = path.substr(folder.size()).substr(0, 255 - backupNameRoom);
   static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
   unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
                             (static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ULL);
@@ -155,7 +162,7 @@ FileFailure FileReplacement::Platform::begin(const std::string& path) {
     mode_ = Mode::Direct;
     return {};
   }
-  target_ = widePath(path);
+  target_ = widePath(path, backupNameRoom);
   const DWORD attributes = ::GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return failureOf(EISDIR);
   // Opening it for writing lets the system say whether this user may write it.

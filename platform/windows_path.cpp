@@ -22,9 +22,10 @@ std::string utf8Text(std::wstring_view wide) {
   return utf8;
 }
 
-std::wstring widePath(std::string_view utf8) {
+std::wstring widePath(std::string_view utf8, std::size_t room) {
   std::wstring path = wideText(utf8);
-  if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  // A folder's path must leave 12 characters for an 8.3 name within the limit.
+  if (path.size() + room < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
   // The prefix turns off the name rules, so the path must first be whole:
   // absolute, with backslashes and without . or .. (GetFullPathNameW does that).
   DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

@@ -9,6 +9,7 @@ std::wstring wideText(std::string_view utf8);
 std::string utf8Text(std::wstring_view wide);
 
 // A path as the wide file calls take it. One too long for the classic limit
-// of 260 characters is made absolute and given the \\?\ prefix, which lifts
-// the limit; shorter ones, and device names (NUL, CON), pass as typed.
-std::wstring widePath(std::string_view utf8);
+// of 260 characters, with room more characters added to its name by the
+// caller, is made absolute and given the \\?\ prefix, which lifts the limit;
+// shorter ones, and device names (NUL, CON), pass as typed.
+std::wstring widePath(std::string_view utf8, std::size_t room = 0);

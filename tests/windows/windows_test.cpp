@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -233,7 +234,16 @@ TEST(Paths, PathsLongerThan260CharactersWork) {
   ::WriteFile(file, oneWindow.data(), static_cast<DWORD>(oneWindow.size()), &written, nullptr);
   ::CloseHandle(file);
 
-  for (const std::wstring& grid : {folder.path(relative + L"out.grid"), relative + L"relative.grid"}) {
+  // Wine sets no limit: there this shows that long paths work, not that the
+  // \\?\ form the programs give them is what it takes on Windows.
+  HANDLE plain = ::CreateFileW(stack.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (plain != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(plain);
+    std::printf("note: this system opens paths past 260 characters without the \\\\?\\ prefix\n");
+  }
+  // Within the limit itself, but not with the temporary's longer name beside it.
+  const std::wstring nearTheLimit = folder.path(std::wstring(250 - folder.path().size() - 5, L'n') + L".grid");
+  for (const std::wstring& grid : {folder.path(relative + L"out.grid"), relative + L"relative.grid", nearTheLimit}) {
     ProgramRun run = runProgram(converter, {stack, grid}, L"NUL", folder.path());
     EXPECT_EQ(run.status, 0u) << run.err;
     const std::wstring absolute = grid.find(L':') == std::wstring::npos ? folder.path(grid) : grid;
