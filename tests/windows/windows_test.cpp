@@ -395,7 +395,7 @@ TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
 INSTANTIATE_TEST_SUITE_P(ControlEvents, Interrupt, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT),
                          [](const auto& info) { return info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak"; });
 
-TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelp) {
+TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) {
   TemporaryFolder folder;
   writeFileBytes(folder.path(L"in.stack"), oneWindow);
   ProgramRun png = runProgram(preview, {folder.path(L"in.stack"), folder.path(L"out.png")});
@@ -403,6 +403,11 @@ TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelp) {
   EXPECT_EQ(png.err, "tessary-preview: cannot write " + utf8(folder.path(L"out.png")) +
                          ": this build draws no PNG pictures, as it has no librsvg; draw an SVG picture\r\n");
   EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"in.stack"});
+  // - is standard output, written through its handle, SVG byte for byte.
+  ProgramRun svg = runProgram(preview, {folder.path(L"in.stack"), L"-"});
+  EXPECT_EQ(svg.status, 0u) << svg.err;
+  EXPECT_EQ(svg.out.substr(0, 5), "<?xml");
+  EXPECT_EQ(svg.out.find("\r\n"), std::string::npos);
   ProgramRun help = runProgram(preview, {L"--help"});
   EXPECT_NE(help.out.find("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
             std::string::npos);
