@@ -1,6 +1,7 @@
-// hold-open PATH [delete]: opens PATH for reading as another program might,
-// letting others read and write it, and delete or rename it only with
-// "delete"; says "open" and keeps it open until its standard input ends.
+// hold-open PATH [delete|alone]: opens PATH for reading as another program
+// might, letting others read and write it, and also delete or rename it with
+// "delete", or nothing at all with "alone"; says "open" and keeps it open
+// until its standard input ends.
 
 #include <windows.h>
 
@@ -11,6 +12,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
   if (argc > 2 && std::wstring_view(argv[2]) == L"delete") sharing |= FILE_SHARE_DELETE;
+  if (argc > 2 && std::wstring_view(argv[2]) == L"alone") sharing = 0;
   HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 1;
   std::fputs("open\n", stdout);

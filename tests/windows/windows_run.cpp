@@ -57,6 +57,7 @@ PROCESS_INFORMATION startProcess(const std::wstring& program, const std::vector<
                                  HANDLE in, HANDLE out, HANDLE err, DWORD creationFlags, const std::wstring& folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // On a console of its own, its streams are that console's.
   startup.dwFlags = (creationFlags & CREATE_NEW_CONSOLE) != 0 ? 0 : STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
@@ -124,11 +125,11 @@ ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstrin
 }
 
 RunningProgram::RunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                               DWORD creationFlags, const std::wstring& folder) {
+                               DWORD creationFlags) {
   HANDLE inRead, outWrite;
   childPipe(inRead, input_, true);
   childPipe(output_, outWrite, false);
-  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, folder);
+  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, L"");
   ::CloseHandle(inRead);
   ::CloseHandle(outWrite);
 }

@@ -16,12 +16,12 @@ struct ProgramRun {
 ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
                       const std::wstring& standardInput = L"NUL", const std::wstring& folder = L"");
 
-// A program started and left running, its standard input and output piped;
-// started with CREATE_NEW_CONSOLE, its streams are that console's.
+// A program started and left running, its standard input and output piped
+// (on a console of its own, CREATE_NEW_CONSOLE, those of the console).
 class RunningProgram {
  public:
   RunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                 DWORD creationFlags = CREATE_NO_WINDOW, const std::wstring& folder = L"");
+                 DWORD creationFlags = CREATE_NO_WINDOW);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;

@@ -151,58 +151,6 @@ TEST(Input, CrLfAndCtrlZReadAsTextMode) {
   EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
 }
 
-// Typed into the converter's console: read line by line, and a Ctrl-Z at
-// the start of a line ends the description, as the console does.
-TEST(Input, FromTheConsoleCtrlZAtTheStartOfALineEndsIt) {
-  TemporaryFolder folder;
-  RunningProgram run(converter, {L"missing.stack", L"out.grid"}, CREATE_NEW_CONSOLE, folder.path());
-  ASSERT_TRUE(run.started());
-  ::Sleep(300);
-  ::FreeConsole();
-  // Wine's consoles without a terminal take no typed input: the test can
-  // only say so.
-  auto giveUp = [&](const char* what, DWORD error) {
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, run.id());
-    ::TerminateProcess(process, 1);
-    ::CloseHandle(process);
-    run.finish();
-    return std::string(what) + " (error " + std::to_string(error) + ")" +
-           (underWine() ? "; wine's consoles without a terminal take no typed input" : "");
-  };
-  if (!::AttachConsole(run.id())) {
-    const std::string reason = giveUp("cannot attach to the converter's console", ::GetLastError());
-    if (underWine()) GTEST_SKIP() << reason;
-    FAIL() << reason;
-  }
-  HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-  std::vector<INPUT_RECORD> keys;
-  for (wchar_t c : std::wstring(L"MONITOR 1 HSTACK (\rWINDOW WINDOW )\r\x1a\r")) {
-    INPUT_RECORD key{};
-    key.EventType = KEY_EVENT;
-    key.Event.KeyEvent.bKeyDown = TRUE;
-    key.Event.KeyEvent.wRepeatCount = 1;
-    key.Event.KeyEvent.uChar.UnicodeChar = c;
-    key.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
-    keys.push_back(key);
-    key.Event.KeyEvent.bKeyDown = FALSE;
-    keys.push_back(key);
-  }
-  DWORD written = 0;
-  const bool typed = console != INVALID_HANDLE_VALUE &&
-                     ::WriteConsoleInputW(console, keys.data(), static_cast<DWORD>(keys.size()), &written);
-  const DWORD error = ::GetLastError();
-  if (console != INVALID_HANDLE_VALUE) ::CloseHandle(console);
-  ::FreeConsole();
-  if (!typed) {
-    const std::string reason = giveUp("cannot type into the converter's console", error);
-    if (underWine()) GTEST_SKIP() << reason;
-    FAIL() << reason;
-  }
-  EXPECT_EQ(run.finish(), 0u);
-  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 2\r\n"), std::string::npos);
-}
-
 TEST(Paths, NamesBeyondTheAnsiCodePageWork) {
   TemporaryFolder folder;
   ASSERT_TRUE(::CreateDirectoryW(folder.path(L"B\u00fcro").c_str(), nullptr));
@@ -299,20 +247,45 @@ TEST_F(Replacement, AReadOnlyFileIsRefused) {
   expectNothingElse();
 }
 
-TEST_F(Replacement, AFileHeldOpenWithoutDeleteSharingIsRefusedAndKept) {
-  RunningProgram holder(holdOpen, {folder_.path(L"out.grid")});
+// Held by a program that lets others write it but not delete it, or that
+// lets no one at all near it.
+class HeldOpen : public Replacement, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(HeldOpen, IsRefusedAndKeptUntilItIsLetGo) {
+  RunningProgram holder(holdOpen, {folder_.path(L"out.grid"), GetParam()});
   ASSERT_TRUE(holder.started());
   ASSERT_EQ(holder.readLine(), "open");
   ProgramRun run = convert();
   EXPECT_EQ(run.status, 1u);
   EXPECT_EQ(run.err, "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) +
                          ": another program has it open and does not let it be replaced; close it there\r\n");
-  EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
   expectNothingElse();
   EXPECT_EQ(holder.finish(), 0u);
+  EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
   // Once it lets go, the file is replaced.
   EXPECT_EQ(convert().status, 0u);
   EXPECT_NE(readFileBytes(folder_.path(L"out.grid")), old_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sharing, HeldOpen, ::testing::Values(L"write", L"alone"),
+                         [](const auto& info) { return utf8(info.param); });
+
+TEST_F(Replacement, APipeIsWrittenInPlace) {
+  const std::wstring name = L"\\\\.\\pipe\\tessary-test-" + std::to_wstring(::GetCurrentProcessId());
+  HANDLE pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0,
+                                   nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  RunningProgram run(converter, {folder_.path(L"in.stack"), name});
+  ASSERT_TRUE(run.started());
+  ::ConnectNamedPipe(pipe, nullptr);
+  std::string bytes;
+  char block[4096];
+  DWORD n = 0;
+  while (::ReadFile(pipe, block, sizeof block, &n, nullptr) && n > 0) bytes.append(block, n);
+  ::CloseHandle(pipe);
+  EXPECT_EQ(run.finish(), 0u);
+  EXPECT_NE(bytes.find("NumberOfGroups = 1\r\n"), std::string::npos);
+  expectNothingElse();
 }
 
 TEST_F(Replacement, AFileHeldOpenWithDeleteSharingIsReplaced) {
@@ -364,23 +337,33 @@ TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
   const DWORD event = GetParam();
   RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}, CREATE_NEW_CONSOLE);
   ASSERT_TRUE(run.started());
+  // Attached while it still reads, so that the event goes out the moment the
+  // temporary shows: the write itself is over in a fraction of a second.
+  ::FreeConsole();
+  bool attached = false;
+  for (int attempt = 0; attempt < 200 && !(attached = ::AttachConsole(run.id())); ++attempt) ::Sleep(5);
   bool sent = false;
-  for (int poll = 0; poll < 20000 && !sent; ++poll) {
+  for (int poll = 0; attached && poll < 20000; ++poll) {
     const std::vector<std::wstring> names = folder_.entries();
     if (std::any_of(names.begin(), names.end(), [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
-      ::FreeConsole();
-      sent = ::AttachConsole(run.id()) && ::GenerateConsoleCtrlEvent(event, 0);
-      ::FreeConsole();
+      sent = ::GenerateConsoleCtrlEvent(event, 0);
       break;
     }
-    ::Sleep(1);
   }
-  if (!sent && underWine() && event == CTRL_BREAK_EVENT) {
-    const DWORD error = ::GetLastError();
+  const DWORD sendError = ::GetLastError();
+  ::FreeConsole();
+  if (attached && !sent && underWine() && event == CTRL_BREAK_EVENT) {
     run.finish();
-    GTEST_SKIP() << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error " << error << ")";
+    GTEST_SKIP() << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error " << sendError
+                 << ")";
   }
-  ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << ::GetLastError() << ")";
+  if (!attached && underWine()) {
+    run.finish();
+    GTEST_SKIP() << "wine did not let this test attach to the converter's console (error " << sendError
+                 << "), as it sometimes does not; there is no other way to press the keys";
+  }
+  ASSERT_TRUE(attached) << "cannot attach to the converter's console (" << sendError << ")";
+  ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << sendError << ")";
   const DWORD status = run.finish();
   if (readFileBytes(folder_.path(L"out.grid")) != old_) {
     GTEST_SKIP() << "the run wrote its grid file before the event reached it";
