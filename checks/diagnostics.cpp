@@ -148,15 +148,17 @@ void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std
 
 std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text) {
   std::string out;
+  // A name is shown as the text is: control bytes in it must not reach the terminal.
+  const std::string shownPath = shownName(path);
   for (const Diagnostic& d : list.shown()) {
     const bool excerpt = d.severity == Severity::Error;
-    appendOne(out, d, path, text, excerpt);
-    for (const Diagnostic& note : d.notes) appendOne(out, note, path, text, excerpt);
+    appendOne(out, d, shownPath, text, excerpt);
+    for (const Diagnostic& note : d.notes) appendOne(out, note, shownPath, text, excerpt);
   }
   for (std::size_t k = 0; k < static_cast<std::size_t>(DiagnosticKind::count); ++k) {
     const auto kind = static_cast<DiagnosticKind>(k);
     if (std::size_t more = list.unshown(kind)) {
-      out += std::string(path) + ": note: " + std::to_string(more) + " more \"" + std::string(kindName(kind)) +
+      out += shownPath + ": note: " + std::to_string(more) + " more \"" + std::string(kindName(kind)) +
              "\" diagnostics not shown\n";
     }
   }

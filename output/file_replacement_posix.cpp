@@ -1,28 +1,35 @@
 // The POSIX replacement, with these promises in POSIX terms:
-// - a path that names one of the process's open descriptors (/dev/stdout,
-//   /dev/fd/N, /proc/self/fd/N) is written through that descriptor, at its
-//   position and in its mode;
+// - a path that leads through /proc's link to one of the process's open
+//   descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, however spelt) is
+//   written through that descriptor, at its position and in its mode;
 // - a device, pipe or other file that is not a regular file is written in place;
 // - a regular file, or a path that names nothing yet, gets a temporary file
-//   beside it (in the folder the file really is in), which replaces it only
-//   when complete; the replacement keeps the file's mode and, where the
-//   process may, its owner and group. A hard link to the old file keeps the
-//   old contents.
+//   beside it (in the folder the file really is in), unnamed until complete
+//   where O_TMPFILE works, which replaces it only then; the replacement keeps
+//   the file's mode, its extended attributes (the access control list among
+//   them) and, where the process may, its owner and group. A hard link to the
+//   old file keeps the old contents. A new file gets what an ordinary create
+//   gives it: the umask or the folder's default access control list.
 // - where no file can be made or renamed beside it (a read-only folder, a full
 //   inode table, another user's file in a sticky folder, a bind-mounted file),
-//   the contents go to a temporary file elsewhere first and are copied into
-//   the file once complete, after its room is reserved. Only a failure during
-//   that final copy can leave the file part-written.
+//   or the old file has an attribute the new one cannot be given, the contents
+//   go to a temporary file elsewhere first and are copied into the file once
+//   complete, after its room is reserved and another writer's lock is waited
+//   for. Only a failure during that final copy can leave the file part-written.
+// Nothing is flushed to the disk: the README says what a power cut can do.
 #include "output/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +37,7 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -117,38 +125,14 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// The name /proc gives an open descriptor of the process.
+std::string procLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 void closeIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-// The descriptor a path names when it is one of the process's own
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, ...), and open; -1 otherwise.
-int namedDescriptor(std::string_view path) {
-  if (path == "/dev/stdin") path = "/dev/fd/0";
-  if (path == "/dev/stdout") path = "/dev/fd/1";
-  if (path == "/dev/stderr") path = "/dev/fd/2";
-  const std::string ownProc = std::string("/proc/").append(std::to_string(::getpid())).append("/fd/");
-  for (std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-                                  std::string_view("/proc/thread-self/fd/"), std::string_view(ownProc)}) {
-    if (path.substr(0, folder.size()) != folder) continue;
-    std::string_view digits = path.substr(folder.size());
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return -1;
-    int n = std::stoi(std::string(digits));
-    return ::fcntl(n, F_GETFD) == -1 ? -1 : n;
-  }
-  return -1;
-}
-
-// Where the file behind an open descriptor stands, as the kernel resolved it.
-bool openedPath(int fd, std::string& path) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[PATH_MAX];
-  ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0 || target[0] != '/') return false;
-  path.assign(target, static_cast<std::size_t>(n));
-  return path.size() < 10 || path.compare(path.size() - 10, 10, " (deleted)") != 0;
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -157,7 +141,51 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// The descriptor a path leads to when it is one of the process's own, or -1:
+// the path, followed link by link as the kernel follows it, ends in /proc's
+// folder of the process's descriptors (/dev/stdout, /dev//stdout, /dev/fd/1,
+// /proc/self/fd/1, a link to any of them). The folder is told by what it is,
+// not by how it is spelt; the descriptor by the number in that folder, so that
+// of two descriptors on one file (standard input and output both /dev/null)
+// the one named is taken.
+int descriptorNamed(const std::string& path) {
+  struct stat own {};
+  struct stat threadOwn {};
+  const bool hasOwn = ::stat("/proc/self/fd", &own) == 0;
+  const bool hasThreadOwn = ::stat("/proc/thread-self/fd", &threadOwn) == 0;
+  if (!hasOwn && !hasThreadOwn) return -1;
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::string folder;
+    std::string name;
+    splitPath(current, folder, name);
+    struct stat parent {};
+    if (::stat(folder.c_str(), &parent) != 0) return -1;
+    if ((hasOwn && sameInode(parent, own)) || (hasThreadOwn && sameInode(parent, threadOwn))) {
+      int n = -1;
+      const char* end = name.data() + name.size();
+      if (name.empty() || std::from_chars(name.data(), end, n).ptr != end || n < 0) return -1;
+      return ::fcntl(n, F_GETFD) == -1 ? -1 : n;
+    }
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return -1;
+    char target[PATH_MAX];
+    ssize_t size = ::readlink(current.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return -1;
+    const std::string next(target, static_cast<std::size_t>(size));
+    current = next.front() == '/' ? next : folder + "/" + next;
+  }
+  return -1;
+}
+
+// Where the file behind an open descriptor stands, as the kernel resolved it.
+bool openedPath(int fd, std::string& path) {
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(procLink(fd).c_str(), target, sizeof target - 1);
+  if (n <= 0 || target[0] != '/') return false;
+  path.assign(target, static_cast<std::size_t>(n));
+  return path.size() < 10 || path.compare(path.size() - 10, 10, " (deleted)") != 0;
+}
 
 // ".NAME.XXXXXX", NAME shortened where the whole would pass the folder's name limit.
 std::string temporaryName(int folder, const std::string& name) {
@@ -180,22 +208,93 @@ std::string temporaryName(int folder, const std::string& name) {
   return temporary;
 }
 
-mode_t newFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // Reserves room for size bytes in fd, so that a full disk or a size limit shows
 // before a byte of the old contents is overwritten; on failure the file keeps
-// its old length.
+// its old length. A file system that cannot reserve (ext2) gets the room past
+// the old end written with zeros instead, which allocates it there; the old
+// contents' own blocks are already there, except where the old file has holes.
 int reserveRoom(int fd, off_t oldSize, off_t size) {
-  int error = ::posix_fallocate(fd, 0, size);
+  int error = ::fallocate(fd, 0, 0, size) == 0 ? 0 : errno;
+  if (error == EOPNOTSUPP) {
+    static const char zeros[1 << 16] = {};
+    error = 0;
+    for (off_t at = oldSize; at < size && error == 0;) {
+      std::size_t piece = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof zeros)));
+      ssize_t n = ::pwrite(fd, zeros, piece, at);
+      if (n < 0 && errno != EINTR) error = errno;
+      if (n > 0) at += n;
+    }
+  }
   if (error != 0) {
     struct stat now {};
     if (::fstat(fd, &now) == 0 && now.st_size != oldSize) (void)::ftruncate(fd, oldSize);
   }
   return error;
+}
+
+// The names of a file's extended attributes, or nullopt when they cannot be read.
+std::optional<std::vector<std::string>> attributeNames(int fd) {
+  std::vector<char> list;
+  for (;;) {
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return std::vector<std::string>{};
+      return std::nullopt;
+    }
+    list.resize(static_cast<std::size_t>(size));
+    size = ::flistxattr(fd, list.data(), list.size());
+    if (size >= 0) {
+      list.resize(static_cast<std::size_t>(size));
+      break;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < list.size();) {
+    names.emplace_back(list.data() + at);
+    at += names.back().size() + 1;
+  }
+  return names;
+}
+
+std::optional<std::vector<char>> attributeValue(int fd, const std::string& name) {
+  std::vector<char> value;
+  for (;;) {
+    ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    size = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (size >= 0) {
+      value.resize(static_cast<std::size_t>(size));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Gives the file at to the extended attributes of the file at from, its access
+// control list and security labels among them, and none other; false where
+// one cannot be read, set or removed. The file capabilities are not carried
+// over: a write clears them, as it clears the set-ID bits.
+bool carryAttributes(int from, int to) {
+  constexpr std::string_view clearedByAWrite = "security.capability";
+  std::optional<std::vector<std::string>> names = attributeNames(from);
+  std::optional<std::vector<std::string>> present = attributeNames(to);
+  if (!names || !present) return false;
+  for (const std::string& name : *names) {
+    if (name == clearedByAWrite) continue;
+    std::optional<std::vector<char>> value = attributeValue(from, name);
+    if (!value) return false;
+    // One the new file already has (a security label its folder gives) needs no right to set.
+    if (attributeValue(to, name) == value) continue;
+    if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+  }
+  // What the new file got from its folder (a default access control list) and the old one lacks.
+  for (const std::string& name : *present) {
+    if (std::find(names->begin(), names->end(), name) != names->end()) continue;
+    if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) return false;
+  }
+  return true;
 }
 
 FileFailure failureOf(int error) { return error == 0 ? FileFailure{} : FileFailure{error, std::strerror(error)}; }
@@ -208,10 +307,19 @@ struct FileReplacement::Platform {
   ~Platform() { abandon(); }
   int begin(const std::string& path);
   int beginBeside(int folder, const std::string& name, int existing);
+  // Opens fd_ on a new file in folder, unnamed where it can be.
+  int makeTemporary(int folder, const std::string& name, mode_t mode);
+  // Gives the temporary the owner, mode and extended attributes of the
+  // existing file; false where it cannot have them all.
+  bool takeOver(int existing);
+  // Links the unnamed temporary into folder_ under a temporary name.
+  int nameTemporary();
   int beginElsewhere();
   void write(std::string_view bytes);
   int copyIntoTarget(int from);
   int commit();
+  // Renames the complete temporary over the target, or copies it in.
+  int placeBeside();
   // Removes what was made for an uncommitted replacement, then closes.
   void abandon();
   // Closes what is open and puts back the signal actions.
@@ -222,7 +330,8 @@ struct FileReplacement::Platform {
   int target_ = -1;   // the file itself, open for writing, when it exists
   int folder_ = -1;   // the folder of the temporary beside the target
   std::string name_;       // the target's name in folder_
-  std::string temporary_;  // the temporary's name in folder_
+  std::string temporary_;  // the temporary's name in folder_, once it has one
+  bool unnamed_ = false;   // the temporary beside has no name yet
   bool createdTarget_ = false;  // the target did not exist before begin
   int writeError_ = 0;          // the first failed write
 };
@@ -244,7 +353,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int FileReplacement::Platform::begin(const std::string& path) {
-  if (int n = namedDescriptor(path); n >= 0) {
+  if (int n = descriptorNamed(path); n >= 0) {
     std::fflush(nullptr);  // what the run printed before comes before the contents
     fd_ = ::fcntl(n, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) return errno;
@@ -303,35 +412,79 @@ int FileReplacement::Platform::begin(const std::string& path) {
 }
 
 int FileReplacement::Platform::beginBeside(int folder, const std::string& name, int existing) {
-  {
-    // A signal between making the file and noting it must not leave it behind.
-    SignalsHeld held;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary_ = temporaryName(folder, name);
-      fd_ = ::openat(folder, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-      if (fd_ >= 0 || errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-      temporary_.clear();
-      return errno;
-    }
-    arm(TemporaryFile, folder, temporary_);
-  }
-  struct stat old {};
-  if (existing >= 0 && ::fstat(existing, &old) == 0) {
-    // Keep the owner and group where the process may; the set-user-ID and
-    // set-group-ID bits only with the owner and the group they were set for.
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
-    struct stat now {};
-    mode_t mode = old.st_mode & 07777;
-    if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid) mode &= ~S_ISUID;
-    if (now.st_gid != old.st_gid) mode &= ~S_ISGID;
-    ::fchmod(fd_, mode);
-  } else {
-    ::fchmod(fd_, newFileMode());
+  // A new file is made as an ordinary create makes it: the umask or the
+  // folder's default access control list decides its rights. A replacement
+  // starts private and takes over the old file's.
+  if (int error = makeTemporary(folder, name, existing >= 0 ? 0600 : 0666)) return error;
+  if (existing >= 0 && !takeOver(existing)) {
+    // What cannot be carried over stays on the old file, written in place.
+    removePending(TemporaryFile);
+    closeIfOpen(fd_);
+    temporary_.clear();
+    unnamed_ = false;
+    return EPERM;
   }
   mode_ = Mode::Beside;
   return 0;
+}
+
+int FileReplacement::Platform::makeTemporary(int folder, const std::string& name, mode_t mode) {
+  // Unnamed until it is complete, where the kernel allows it and /proc can
+  // give it its name then: a run killed before leaves nothing behind.
+  fd_ = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd_ >= 0) {
+    struct stat opened {};
+    struct stat linked {};
+    if (::fstat(fd_, &opened) == 0 && ::stat(procLink(fd_).c_str(), &linked) == 0 && sameInode(opened, linked)) {
+      unnamed_ = true;
+      return 0;
+    }
+    closeIfOpen(fd_);
+  }
+  // A signal between making the file and noting it must not leave it behind.
+  SignalsHeld held;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = temporaryName(folder, name);
+    fd_ = ::openat(folder, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    int error = errno;
+    temporary_.clear();
+    return error;
+  }
+  arm(TemporaryFile, folder, temporary_);
+  return 0;
+}
+
+bool FileReplacement::Platform::takeOver(int existing) {
+  struct stat old {};
+  if (::fstat(existing, &old) != 0) return false;
+  // Keep the owner and group where the process may; the set-user-ID and
+  // set-group-ID bits only with the owner and the group they were set for.
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  struct stat now {};
+  mode_t mode = old.st_mode & 07777;
+  if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid) mode &= ~S_ISUID;
+  if (now.st_gid != old.st_gid) mode &= ~S_ISGID;
+  return ::fchmod(fd_, mode) == 0 && carryAttributes(existing, fd_);
+}
+
+int FileReplacement::Platform::nameTemporary() {
+  const std::string link = procLink(fd_);
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = temporaryName(folder_, name_);
+    if (::linkat(AT_FDCWD, link.c_str(), folder_, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      arm(TemporaryFile, folder_, temporary_);
+      unnamed_ = false;
+      return 0;
+    }
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  temporary_.clear();
+  return error;
 }
 
 int FileReplacement::Platform::beginElsewhere() {
@@ -347,8 +500,12 @@ int FileReplacement::Platform::beginElsewhere() {
 }
 
 int FileReplacement::Platform::copyIntoTarget(int from) {
+  // Another writer that locks waits for this one, and this one for it. While
+  // it waits a signal ends the run as before, the file as it was; only the
+  // copy itself runs to its end.
+  while (::flock(target_, LOCK_EX) != 0 && errno == EINTR) {
+  }
   SignalsHeld held;
-  ::flock(target_, LOCK_EX);  // another writer that locks waits for this one
   struct stat source {};
   struct stat old {};
   if (::fstat(from, &source) != 0 || ::fstat(target_, &old) != 0) return errno;
@@ -386,26 +543,7 @@ int FileReplacement::Platform::commit() {
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
   } else if (mode_ == Mode::Beside) {
-    if (::close(fd_) != 0 && error == 0) error = errno;
-    fd_ = -1;
-    int renameError = 0;
-    if (error == 0) {
-      SignalsHeld held;
-      if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
-        disarm(TemporaryFile);
-        disarm(CreatedTarget);
-      } else {
-        renameError = errno;
-      }
-    }
-    if (renameError != 0 && target_ < 0) error = renameError;
-    if (renameError != 0 && target_ >= 0) {
-      // The file may be written but not replaced here: copy the complete contents in.
-      int from = ::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-      error = from < 0 ? errno : copyIntoTarget(from);
-      if (from >= 0) ::close(from);
-      if (error == 0) removePending(TemporaryFile);
-    }
+    if (error == 0) error = placeBeside();
   } else if (mode_ == Mode::Elsewhere) {
     if (error == 0) error = copyIntoTarget(fd_);
   }
@@ -416,6 +554,34 @@ int FileReplacement::Platform::commit() {
   disarm(CreatedTarget);
   close();
   return 0;
+}
+
+int FileReplacement::Platform::placeBeside() {
+  int error = 0;
+  {
+    // From naming the temporary to its rename, nothing stops half-way.
+    SignalsHeld held;
+    if (unnamed_) error = nameTemporary();
+    if (error == 0) {
+      error = ::close(fd_) == 0 ? 0 : errno;
+      fd_ = -1;
+      if (error != 0) return error;
+      if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
+        disarm(TemporaryFile);
+        disarm(CreatedTarget);
+        return 0;
+      }
+      error = errno;
+    }
+  }
+  if (target_ < 0) return error;
+  // The contents are complete but cannot be put in place beside the file: copy them in.
+  int from = fd_ >= 0 ? fd_ : ::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return errno;
+  error = copyIntoTarget(from);
+  if (from != fd_) ::close(from);
+  if (error == 0) removePending(TemporaryFile);
+  return error;
 }
 
 void FileReplacement::Platform::abandon() {
@@ -429,6 +595,7 @@ void FileReplacement::Platform::close() {
   closeIfOpen(fd_);
   closeIfOpen(target_);
   closeIfOpen(folder_);
+  unnamed_ = false;
   disarmSignals();
   mode_ = Mode::None;
 }

@@ -5,6 +5,7 @@
 #include "layout/placement_list.h"
 #include "output/file_replacement.h"
 #include "output/grid_writer.h"
+#include "reader/source_location.h"
 
 bool writeGridFile(const std::string& path) {
   FileReplacement replacement;
@@ -16,7 +17,7 @@ bool writeGridFile(const std::string& path) {
     failure = replacement.commit();
   }
   if (failure) {
-    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", path.c_str(), failure.reason.c_str());
+    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", shownName(path).c_str(), failure.reason.c_str());
     return false;
   }
   return true;

@@ -18,6 +18,7 @@
 #include "output/file_replacement.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
+#include "reader/source_location.h"
 #include "reader/text_input.h"
 
 namespace {
@@ -169,12 +170,12 @@ int handle(const std::string& input, const Options& options) {
   const std::string name = displayName(input);
   const std::string* output = options.check ? nullptr : &options.paths[1];
   if (output != nullptr && input != "-" && *output != "-" && sameFile(input, *output)) {
-    report(*output + " is the input; the picture needs a name of its own");
+    report(shownName(*output) + " is the input; the picture needs a name of its own");
     return 1;
   }
   std::string bytes;
   if (int failure = readInput(input, bytes)) {
-    report("cannot read " + name + ": " + (failure < 0 ? "it is larger than 1 GiB" : std::strerror(failure)));
+    report("cannot read " + shownName(name) + ": " + (failure < 0 ? "it is larger than 1 GiB" : std::strerror(failure)));
     return 1;
   }
   std::unique_ptr<LayoutInspection> layout = inspectLayout(bytes, options.monitors);
@@ -184,7 +185,7 @@ int handle(const std::string& input, const Options& options) {
   if (output == nullptr) return 0;
   std::string error;
   if (!writePicture(*layout, *output, options.scale, error)) {
-    report("cannot write " + *output + ": " + error);
+    report("cannot write " + shownName(*output) + ": " + error);
     return 1;
   }
   return 0;

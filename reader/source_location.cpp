@@ -40,6 +40,32 @@ std::string shownText(std::string_view bytes) {
   return out;
 }
 
+std::string shownName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    // The length of the UTF-8 character that starts here, and its smallest code point.
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    char32_t code = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;
+    bool whole = length > 1 && i + length <= name.size() && lead < 0xF5;
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    const char32_t smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+    // Kept: a whole character, not overlong, no surrogate, beyond the C1 controls.
+    if (whole && code >= smallest && code >= 0xA0 && (code < 0xD800 || code > 0xDFFF) && code <= 0x10FFFF) {
+      out.append(name.substr(i, length));
+      i += length;
+    } else {
+      appendShown(out, lead);
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width) {
   std::string_view line = text.substr(at.lineStart, at.lineEnd - at.lineStart);
   const std::size_t caretByte = std::min(at.column - 1, line.size());

@@ -23,6 +23,11 @@ SourcePosition locateOffset(std::string_view text, std::size_t offset);
 // Bytes that a terminal would not show plainly written as \xNN; a tab stays.
 std::string shownText(std::string_view bytes);
 
+// A file name as messages show it: as shownText does, except that a whole
+// UTF-8 character other than a control stays, so a name in any script reads
+// as it was typed.
+std::string shownName(std::string_view name);
+
 // The line of the position and, below it, a caret under its column, as
 // shownText writes them and cut to about width columns around the caret
 // ("..." marks a cut). Two lines, each ending in a newline.

@@ -56,4 +56,24 @@ TEST(ShownText, WritesBytesATerminalWouldNotShowAsEscapes) {
   EXPECT_EQ(shownText("a\0b\x7f\xff\t"s), "a\\x00b\\x7F\\xFF\t");
 }
 
+TEST(ShownName, KeepsWholeCharactersAndEscapesControlsAndBrokenBytes) {
+  using namespace std::string_literals;
+  struct NameCase {
+    std::string name;
+    std::string shown;
+  };
+  const NameCase cases[] = {
+      {"B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid", "B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid"},  // Büro, レイ
+      {"\xF0\x9F\x98\x80\t", "\xF0\x9F\x98\x80\t"},                                            // a four-byte character
+      {"\x1b[2J\a\x7f\0"s, "\\x1B[2J\\x07\\x7F\\x00"},                                         // C0 controls and DEL
+      {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},                                                          // the C1 control CSI
+      {"\xC3", "\\xC3"},                                                                           // cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                                                                   // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                                                         // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                                               // past U+10FFFF
+      {"\xE3\x83" "A", "\\xE3\\x83A"},                                                            // a broken sequence
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(shownName(c.name), c.shown) << shownText(c.name);
+}
+
 }  // namespace

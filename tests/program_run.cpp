@@ -49,6 +49,16 @@ TemporaryFolder::TemporaryFolder() {
 
 TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
 
+ReachableCopy::ReachableCopy(const std::string& program) {
+  namespace fs = std::filesystem;
+  const fs::perms everyoneRuns = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder_.path(""), everyoneRuns);
+  path_ = folder_.path(fs::path(program).filename());
+  fs::copy_file(program, path_);
+  fs::permissions(path_, everyoneRuns);
+}
+
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& standardInput, const std::string& folder) {
   TemporaryFolder captures;

@@ -36,3 +36,16 @@ class TemporaryFolder {
  private:
   std::string path_;
 };
+
+// A copy of a program in a fresh folder under /tmp that every user may enter
+// and run, removed with its scope. Tests that act as another user run the
+// copy: the tree may be cloned into a folder only its owner can reach.
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::string& program);
+  const std::string& path() const { return path_; }
+
+ private:
+  TemporaryFolder folder_;
+  std::string path_;
+};

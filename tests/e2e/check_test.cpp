@@ -56,6 +56,24 @@ TEST_F(Check, AnInputThatCannotBeReadIsSaidPlainlyAndStandardInputOnlyOnRequest)
             "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK or ')'");
 }
 
+TEST_F(Check, ControlBytesInANameAreShownEscapedAsInTheText) {
+  const std::string name = "\x1b[2Jlayout\x07.stack";
+  const std::string shown = "\\x1B[2Jlayout\\x07.stack";
+  writeFileBytes(path(name), "MONITOR 1 HSTACK ( )\n");
+  ProgramRun bad = check({name});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), shown + ":1:20: error: syntax error at ')': expected WINDOW, HSTACK or VSTACK");
+  ProgramRun missing = check({"\x1b[2J.stack"});
+  EXPECT_EQ(missing.err, "tessary-preview: cannot read \\x1B[2J.stack: No such file or directory\n");
+
+  writeFileBytes(path("good.stack"), "MONITOR 1 HSTACK ( WINDOW )\n");
+  ProgramRun unwritable = runProgram(TESSARY_PREVIEW_BINARY, {"good.stack", "\x1b[2J/out.svg"}, "/dev/null", path(""));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "tessary-preview: cannot write \\x1B[2J/out.svg: No such file or directory\n");
+  ProgramRun itself = runProgram(TESSARY_PREVIEW_BINARY, {name, name}, "/dev/null", path(""));
+  EXPECT_EQ(itself.err, "tessary-preview: " + shown + " is the input; the picture needs a name of its own\n");
+}
+
 TEST_F(Check, AWrongCommandLineExitsWithTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"--monitor", "1=wide", "a.stack"}, {"--colour", "a.stack"}}) {

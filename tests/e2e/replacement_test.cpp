@@ -1,16 +1,18 @@
 // How the converter replaces its grid file: never where an ordinary open of
-// the path would be refused, never leaving a damaged or half-written file, and
-// nothing left behind when a signal ends the run. Cases that need a second
-// user or a mount of their own run as root and are skipped otherwise.
+// the path would be refused, never leaving a damaged or half-written file,
+// keeping what the user set on the file, and nothing left behind when a signal
+// ends the run. Cases that need a second user or a mount of their own run as
+// root and are skipped otherwise.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/inotify.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +49,7 @@ std::string largeDescription(int monitors, int windowsEach) {
   return text;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 struct stat statOf(const std::string& path) {
   struct stat info {};
@@ -62,6 +64,11 @@ std::vector<std::string> entriesOf(const std::string& folder) {
   return names;
 }
 
+// The arguments that run a program as another user.
+std::vector<std::string> asUser(uid_t uid, gid_t gid) {
+  return {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups", "--"};
+}
+
 class Replacement : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,18 +78,20 @@ class Replacement : public ::testing::Test {
     ::chmod(path("in.stack").c_str(), 0644);
   }
   std::string path(const std::string& name) const { return folder.path(name); }
+  // The converter, where every user may run it.
+  const std::string& binary() const { return reachable.path(); }
   // Runs a shell command line in the folder, as the given user when run as root.
   ProgramRun shell(const std::string& command, uid_t uid = 0, gid_t gid = 0) {
     std::vector<std::string> argv{"-c", command};
     if (uid != 0) {
-      return runProgram("/usr/bin/setpriv", {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
-                                             "--clear-groups", "--", "/bin/sh", "-c", command},
-                        "/dev/null", path(""));
+      std::vector<std::string> arguments = asUser(uid, gid);
+      arguments.insert(arguments.end(), {"/bin/sh", "-c", command});
+      return runProgram("/usr/bin/setpriv", arguments, "/dev/null", path(""));
     }
     return runProgram("/bin/sh", argv, "/dev/null", path(""));
   }
   ProgramRun tessary(const std::string& output, uid_t uid = 0, gid_t gid = 0) {
-    return shell("exec " + quoted(TESSARY_BINARY) + " in.stack " + quoted(output), uid, gid);
+    return shell("exec " + shellQuoted(binary()) + " in.stack " + shellQuoted(output), uid, gid);
   }
   // A file or folder in the test folder, owned and with the mode given.
   void placeFile(const std::string& name, const std::string& contents, uid_t uid, gid_t gid, mode_t mode) {
@@ -95,10 +104,12 @@ class Replacement : public ::testing::Test {
     ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
     ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
   }
+  // A skip here ends only this function: callers return when IsSkipped().
   void requireRoot() {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a second user";
   }
   TemporaryFolder folder;
+  ReachableCopy reachable{TESSARY_BINARY};
 };
 
 class KernelLinkProtection {
@@ -123,6 +134,7 @@ class KernelLinkProtection {
 
 TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedirectIs) {
   requireRoot();
+  if (IsSkipped()) return;
   KernelLinkProtection protection;
   if (!protection.on()) GTEST_SKIP() << "fs.protected_symlinks is off and cannot be turned on";
   std::filesystem::create_directory(path("public"));
@@ -132,7 +144,7 @@ TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedir
   ASSERT_EQ(::symlink(path("precious").c_str(), link.c_str()), 0);
   ASSERT_EQ(::lchown(link.c_str(), nobody, nogroup), 0);
 
-  EXPECT_NE(shell(": > " + quoted(link)).status, 0);
+  EXPECT_NE(shell(": > " + shellQuoted(link)).status, 0);
   ProgramRun run = tessary(link);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Tessary: cannot write " + link + ": Permission denied\n");
@@ -142,23 +154,50 @@ TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedir
 
 TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) {
   const std::string grid = fixtureGrid("weighted-columns");
-  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+  ASSERT_EQ(::symlink("/dev/stdout", path("to-stdout").c_str()), 0);
+  ASSERT_EQ(::symlink("to-stdout", path("to-link").c_str()), 0);
+  // However it is spelt, the way to the process's own descriptor decides; $$
+  // is the converter's own process, which the shell becomes.
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev//stdout", "/dev/./stdout",
+                           "/proc/thread-self/fd/1", "/proc/$$/fd/1", "to-stdout", "to-link", "./to-link"}) {
     writeFileBytes(path("log"), "before\n");
-    ProgramRun run = shell("exec " + quoted(TESSARY_BINARY) + " in.stack " + name + " >> log");
+    ProgramRun run = shell("exec " + shellQuoted(binary()) + " in.stack " + name + " >> log");
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(readFileBytes(path("log")), "before\n" + grid) << name;
   }
+  // Of two descriptors on the file, the one the path names is written.
   writeFileBytes(path("log"), "before\n");
-  ProgramRun err = shell("exec " + quoted(TESSARY_BINARY) + " in.stack /dev/stderr 2>> log");
+  ProgramRun both = shell("exec " + shellQuoted(binary()) + " in.stack /dev/stdout < log >> log");
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(readFileBytes(path("log")), "before\n" + grid);
+  // The file's own name is a file to replace, whatever else has it open.
+  writeFileBytes(path("log"), "before\n");
+  ProgramRun own = shell("exec " + shellQuoted(binary()) + " in.stack log >> log");
+  EXPECT_EQ(own.status, 0);
+  EXPECT_EQ(readFileBytes(path("log")), grid);
+  // A pipe reached by another spelling is written as the pipe it is.
+  ProgramRun piped = shell("exec " + shellQuoted(binary()) + " in.stack /dev//stdout | cat > piped");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(readFileBytes(path("piped")), grid);
+  writeFileBytes(path("log"), "before\n");
+  ProgramRun err = shell("exec " + shellQuoted(binary()) + " in.stack /dev/stderr 2>> log");
   EXPECT_EQ(err.status, 0);
   EXPECT_EQ(readFileBytes(path("log")), "before\n" + grid);
 
   // What the run prints comes before the grid file, as the run goes.
   writeFileBytes(path("bad.stack"), "MONITOR 1 HSTACK ( )");
   writeFileBytes(path("log"), "");
-  ProgramRun refused = shell("exec " + quoted(TESSARY_BINARY) + " bad.stack /dev/stdout >> log");
+  ProgramRun refused = shell("exec " + shellQuoted(binary()) + " bad.stack /dev/stdout >> log");
   EXPECT_EQ(refused.status, 0);
   EXPECT_EQ(readFileBytes(path("log")), "YYE: syntax error\n" + fixtureGrid("empty"));
+}
+
+TEST_F(Replacement, ControlBytesInTheNameAreShownEscapedInTheMessage) {
+  // Escapes that would retitle or clear the terminal; the name's own letters stay.
+  const std::string name = "\x1b]0;owned\x07\x1b[2J/B\xC3\xBCro\tgrid";
+  ProgramRun run = tessary(name);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Tessary: cannot write \\x1B]0;owned\\x07\\x1B[2J/B\xC3\xBCro\tgrid: No such file or directory\n");
 }
 
 TEST_F(Replacement, ANameAtTheLimitIsStillReplacedBesideAsAWhole) {
@@ -173,7 +212,7 @@ TEST_F(Replacement, ANameAtTheLimitIsStillReplacedBesideAsAWhole) {
 
   // Cut off by a file size limit, the new contents never reach the file.
   writeFileBytes(path("in.stack"), largeDescription(1, 2000));
-  ProgramRun limited = shell("ulimit -f 8; exec " + quoted(TESSARY_BINARY) + " in.stack " + name);
+  ProgramRun limited = shell("ulimit -f 8; exec " + shellQuoted(binary()) + " in.stack " + name);
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "Tessary: cannot write " + name + ": File too large\n");
   EXPECT_EQ(readFileBytes(path(name)), fixtureGrid("weighted-columns"));
@@ -195,7 +234,7 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
   EXPECT_EQ(statOf(path("shut/out.grid")).st_ino, before);
 
   writeFileBytes(path("in.stack"), largeDescription(1, 2000));
-  ProgramRun limited = shell("ulimit -f 8; exec " + quoted(TESSARY_BINARY) + " in.stack shut/out.grid",
+  ProgramRun limited = shell("ulimit -f 8; exec " + shellQuoted(binary()) + " in.stack shut/out.grid",
                              user == ::geteuid() ? 0 : user, group);
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "Tessary: cannot write shut/out.grid: File too large\n");
@@ -206,6 +245,7 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
 
 TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFolder("own", nobody, nogroup, 0755);
   placeFile("own/out.grid", "kept", nobody, nogroup, 0444);
 
@@ -222,6 +262,7 @@ TEST_F(Replacement, AReadOnlyFileIsRefusedUnlessTheUserMayOpenItForWriting) {
 
 TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFile("tool.grid", "old", nobody, nogroup, 04755);
   EXPECT_EQ(tessary("tool.grid").status, 0);
   struct stat kept = statOf(path("tool.grid"));
@@ -241,8 +282,85 @@ TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   EXPECT_EQ(taken.st_mode & 0777, 0775u);
 }
 
+// Access control lists as getfacl shows them, without the header, one entry a line.
+class AccessControlledReplacement : public Replacement {
+ protected:
+  void SetUp() override {
+    Replacement::SetUp();
+    if (shell("command -v setfacl && command -v getfacl").status != 0) GTEST_SKIP() << "needs setfacl and getfacl (acl)";
+    writeFileBytes(path("probe"), "");
+    if (shell("setfacl -m u:65534:r probe").status != 0) GTEST_SKIP() << "the file system has no access control lists";
+  }
+  std::string aclOf(const std::string& name) { return shell("getfacl -cpn " + shellQuoted(name)).out; }
+  std::string attribute(const std::string& name, const char* key) {
+    char value[256];
+    ssize_t n = ::getxattr(path(name).c_str(), key, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+  }
+};
+
+TEST_F(AccessControlledReplacement, TheFilesAccessControlListAndExtendedAttributesAreCarriedOver) {
+  // The group may read, but one of its members is denied by name.
+  placeFile("out.grid", "old", ::geteuid(), ::geteuid() == 0 ? nogroup : ::getegid(), 0640);
+  ASSERT_EQ(shell("setfacl -m u:65534:--- out.grid").status, 0);
+  const bool userAttributes = ::setxattr(path("out.grid").c_str(), "user.origin", "kept", 4, 0) == 0;
+  const std::string before = aclOf("out.grid");
+  ASSERT_NE(before.find("user:65534:---"), std::string::npos) << before;
+
+  ProgramRun run = tessary("out.grid");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFileBytes(path("out.grid")), fixtureGrid("weighted-columns"));
+  EXPECT_EQ(aclOf("out.grid"), before);
+  if (userAttributes) {
+    EXPECT_EQ(attribute("out.grid", "user.origin"), "kept");
+  }
+  if (::geteuid() == 0) {
+    EXPECT_NE(shell("cat out.grid", nobody, nogroup).status, 0);
+  }
+}
+
+TEST_F(AccessControlledReplacement, InAFolderWithADefaultListFilesGetWhatAnOrdinaryCreateGives) {
+  std::filesystem::create_directory(path("shared"));
+  ASSERT_EQ(shell("setfacl -d -m u::rwx,g::rwx,o::r-x,u:65534:rw- shared").status, 0);
+  // A new file: the folder's default list decides, and the umask does not.
+  ProgramRun made = shell("umask 077; : > shared/plain && exec " + shellQuoted(binary()) + " in.stack shared/new.grid");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(readFileBytes(path("shared/new.grid")), fixtureGrid("weighted-columns"));
+  EXPECT_EQ(aclOf("shared/new.grid"), aclOf("shared/plain"));
+  EXPECT_EQ(statOf(path("shared/new.grid")).st_mode & 07777, statOf(path("shared/plain")).st_mode & 07777);
+
+  // An existing file without a list of its own does not get the folder's.
+  ASSERT_EQ(shell("setfacl -b shared/plain && chmod 644 shared/plain").status, 0);
+  const std::string before = aclOf("shared/plain");
+  ProgramRun replaced = tessary("shared/plain");
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(readFileBytes(path("shared/plain")), fixtureGrid("weighted-columns"));
+  EXPECT_EQ(aclOf("shared/plain"), before);
+  EXPECT_EQ(statOf(path("shared/plain")).st_mode & 07777, 0644u);
+}
+
+TEST_F(Replacement, AnAttributeTheUserCannotSetKeepsTheFileWrittenInPlace) {
+  requireRoot();
+  if (IsSkipped()) return;
+  placeFolder("own", nobody, nogroup, 0755);
+  placeFile("own/out.grid", "old", nobody, nogroup, 0644);
+  // Any user may read a security label; only a privileged one may set it.
+  if (::setxattr(path("own/out.grid").c_str(), "security.tessary", "label", 5, 0) != 0) {
+    GTEST_SKIP() << "the file system keeps no security attributes: " << std::strerror(errno);
+  }
+  const ino_t before = statOf(path("own/out.grid")).st_ino;
+  ProgramRun run = tessary("own/out.grid", nobody, nogroup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFileBytes(path("own/out.grid")), fixtureGrid("weighted-columns"));
+  EXPECT_EQ(statOf(path("own/out.grid")).st_ino, before);
+  char value[16];
+  EXPECT_EQ(::getxattr(path("own/out.grid").c_str(), "security.tessary", value, sizeof value), 5);
+  EXPECT_EQ(entriesOf(path("own")), std::vector<std::string>{"out.grid"});
+}
+
 TEST_F(Replacement, AnotherUsersFileInAStickyFolderIsWrittenInPlaceWhereAShellCouldWriteIt) {
   requireRoot();
+  if (IsSkipped()) return;
   placeFolder("team", 0, nogroup, 01770);
   placeFile("team/out.grid", "old", daemonUser, nogroup, 0666);
   ASSERT_EQ(shell(": >> team/out.grid", nobody, nogroup).status, 0);
@@ -261,70 +379,172 @@ class MountedReplacement : public Replacement {
     Replacement::SetUp();
     if (::geteuid() != 0 || shell("exec unshare -m true").status != 0) GTEST_SKIP() << "needs a mount namespace";
   }
-  ProgramRun inNamespace(const std::string& commands) { return shell("exec unshare -m sh -c " + quoted(commands)); }
+  ProgramRun inNamespace(const std::string& commands) { return shell("exec unshare -m sh -c " + shellQuoted(commands)); }
 };
 
 TEST_F(MountedReplacement, ABindMountedFileIsWrittenInPlace) {
   writeFileBytes(path("real.grid"), "old");
   writeFileBytes(path("out.grid"), "");
-  ProgramRun run = inNamespace("mount --bind real.grid out.grid && " + quoted(TESSARY_BINARY) + " in.stack out.grid");
+  ProgramRun run = inNamespace("mount --bind real.grid out.grid && " + shellQuoted(binary()) + " in.stack out.grid");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFileBytes(path("real.grid")), fixtureGrid("weighted-columns"));
+}
+
+TEST_F(MountedReplacement, WhereTheFileSystemCannotReserveRoomTheCopyStillReservesIt) {
+  if (shell("command -v mkfs.ext2").status != 0) GTEST_SKIP() << "needs mkfs.ext2 (e2fsprogs)";
+  // ext2 has no fallocate. A writable file in a folder the user may not write
+  // is copied into; the user is another than root, which may write any folder.
+  std::filesystem::create_directory(path("fs"));
+  // Longer than the new grid: what the old contents hold is to be overwritten.
+  const std::string old(3000, 'o');
+  writeFileBytes(path("old"), old);
+  const std::string mount = "truncate -s 1M disk && mkfs.ext2 -q -F -m 0 disk && mount -o loop disk fs && "
+                            "mkdir fs/shut && cp old fs/shut/out.grid && chown -R 65534:65534 fs/shut && "
+                            "chmod 555 fs/shut && ";
+  if (inNamespace(mount + "true").status != 0) GTEST_SKIP() << "cannot mount an ext2 image (no loop device)";
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+  ProgramRun run = inNamespace(mount + asNobody + shellQuoted(binary()) + " in.stack fs/shut/out.grid && cat fs/shut/out.grid");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, fixtureGrid("weighted-columns"));
+
+  // No room for the whole grid: the file keeps what it had.
+  writeFileBytes(path("big.stack"), largeDescription(1, 4000));
+  ProgramRun full = inNamespace(mount + "! " + asNobody + shellQuoted(binary()) + " big.stack fs/shut/out.grid && cat fs/shut/out.grid");
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.out, old);
+  EXPECT_EQ(full.err, "Tessary: cannot write fs/shut/out.grid: No space left on device\n");
 }
 
 TEST_F(MountedReplacement, NoFreeInodeStillReplacesTheFileAndAFullDiskKeepsIt) {
   std::filesystem::create_directory(path("fs"));
   const std::string fill = "mount -t tmpfs -o size=64k,nr_inodes=4 none fs && echo old > fs/out.grid && "
                            "touch fs/a fs/b; ! touch fs/c 2>/dev/null && ";
-  ProgramRun run = inNamespace(fill + quoted(TESSARY_BINARY) + " in.stack fs/out.grid && cat fs/out.grid && ls -A fs");
+  ProgramRun run = inNamespace(fill + shellQuoted(binary()) + " in.stack fs/out.grid && cat fs/out.grid && ls -A fs");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, fixtureGrid("weighted-columns") + "a\nb\nout.grid\n");
 
   writeFileBytes(path("big.stack"), largeDescription(1, 1000));
-  ProgramRun full = inNamespace(fill + "! " + quoted(TESSARY_BINARY) + " big.stack fs/out.grid && cat fs/out.grid");
+  ProgramRun full = inNamespace(fill + "! " + shellQuoted(binary()) + " big.stack fs/out.grid && cat fs/out.grid");
   EXPECT_EQ(full.status, 0);
   EXPECT_EQ(full.out, "old\n");
   EXPECT_EQ(full.err, "Tessary: cannot write fs/out.grid: No space left on device\n");
 }
 
-// Starts the converter and returns its process, or -1.
-pid_t startTessary(const std::string& folder, const std::string& input, const std::string& output) {
+// Starts the converter in folder, as the given user when not 0, and returns its process, or -1.
+pid_t startTessary(const std::string& program, const std::string& folder, const std::string& input,
+                   const std::string& output, uid_t uid = 0, gid_t gid = 0) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv{const_cast<char*>(TESSARY_BINARY), const_cast<char*>(input.c_str()),
-                          const_cast<char*>(output.c_str()), nullptr};
+  std::vector<std::string> arguments;
+  if (uid != 0) {
+    arguments = {"/usr/bin/setpriv"};
+    for (const std::string& a : asUser(uid, gid)) arguments.push_back(a);
+  }
+  arguments.insert(arguments.end(), {program, input, output});
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, TESSARY_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
+// Whether a process still runs (not ended, nor ended and not yet waited for).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::string::size_type state = line.rfind(") ");
+  return state != std::string::npos && line.size() > state + 2 && line[state + 2] != 'Z';
+}
+
+// Waits until the process has a file open in folder other than its input and
+// the target out.grid: its temporary, so the run is mid-write. False if it
+// ended first.
+bool waitUntilWriting(pid_t pid, const std::string& folder) {
+  const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  while (running(pid)) {
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, failure)) {
+      const std::string target = std::filesystem::read_symlink(entry.path(), failure);
+      if (target.rfind(prefix, 0) == 0 && target != prefix + "in.stack" && target != prefix + "out.grid") return true;
+    }
+    ::usleep(100);
+  }
+  return false;
+}
+
+// Whether the process waits for a lock that another holds.
+bool waitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string waiter = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Waits a while for the process to end; its wait status, or -1 if it still runs.
+int endWithin(pid_t pid, int milliseconds) {
+  for (int waited = 0; waited < milliseconds; ++waited) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    ::usleep(1000);
+  }
+  return -1;
+}
+
 TEST_F(Replacement, ASignalDuringTheWriteRemovesTheTemporaryAndEndsTheRunAsTheSignalWould) {
   writeFileBytes(path("in.stack"), largeDescription(20, 5000));
-  for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGPIPE}) {
+  const std::vector<std::string> untouched{"in.stack", "out.grid"};
+  for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGPIPE, SIGKILL}) {
     writeFileBytes(path("out.grid"), "the grid the user had");
-    int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, path("").c_str(), IN_CREATE), 0);
-    pid_t pid = startTessary(path(""), "in.stack", "out.grid");
+    pid_t pid = startTessary(binary(), path(""), "in.stack", "out.grid");
     ASSERT_GT(pid, 0);
-    // Stopped as soon as its temporary file appears, the run is caught mid-write.
-    alignas(inotify_event) char events[4096];
-    ASSERT_GT(::read(watch, events, sizeof events), 0);
+    // Stopped as soon as its temporary is open, the run is caught mid-write;
+    // the temporary has no name yet, so even a SIGKILL leaves nothing.
+    ASSERT_TRUE(waitUntilWriting(pid, path(""))) << strsignal(signal);
     ::kill(pid, SIGSTOP);
-    ::close(watch);
-    EXPECT_EQ(entriesOf(path("")).size(), 3u) << strsignal(signal);
+    EXPECT_EQ(entriesOf(path("")), untouched) << strsignal(signal);
     ::kill(pid, signal);
     ::kill(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " status " << status;
-    EXPECT_EQ(entriesOf(path("")), (std::vector<std::string>{"in.stack", "out.grid"})) << strsignal(signal);
+    EXPECT_EQ(entriesOf(path("")), untouched) << strsignal(signal);
     EXPECT_EQ(readFileBytes(path("out.grid")), "the grid the user had");
   }
+}
+
+TEST_F(Replacement, AnInterruptWhileWaitingForAnotherWritersLockEndsTheRunAndKeepsTheFile) {
+  // A file it must copy into: writable, in a folder the user may not write.
+  const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
+  placeFolder("shut", user, group, 0755);
+  placeFile("shut/out.grid", "old", user, group, 0644);
+  ::chmod(path("shut").c_str(), 0555);
+  int lock = ::open(path("shut/out.grid").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  pid_t pid = startTessary(binary(), path(""), "in.stack", "shut/out.grid", user == ::geteuid() ? 0 : user, group);
+  ASSERT_GT(pid, 0);
+  while (running(pid) && !waitsForALock(pid)) ::usleep(100);
+  ::kill(pid, SIGINT);
+  int status = endWithin(pid, 1000);
+  ::close(lock);  // a run that still waits goes on now
+  if (status == -1) {
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")), "old");
+  EXPECT_EQ(entriesOf(path("shut")), std::vector<std::string>{"out.grid"});
+  ::chmod(path("shut").c_str(), 0755);
 }
 
 TEST_F(Replacement, NoMemoryForTheTreeLeavesTheGridAsItWas) {
@@ -334,7 +554,7 @@ TEST_F(Replacement, NoMemoryForTheTreeLeavesTheGridAsItWas) {
   // About 128 MB of tree records, against a limit of 64 MB of address space.
   writeFileBytes(path("in.stack"), largeDescription(220, 9000));
   writeFileBytes(path("out.grid"), "the grid the user had");
-  ProgramRun run = shell("ulimit -v 64000; exec " + quoted(TESSARY_BINARY) + " in.stack out.grid");
+  ProgramRun run = shell("ulimit -v 64000; exec " + shellQuoted(binary()) + " in.stack out.grid");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Tessary: out of memory while reading the description\n");
