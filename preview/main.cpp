@@ -124,7 +124,10 @@ std::string displayName(const std::string& path) { return path == "-" ? "<stdin>
 // Reads the whole input, standard input for "-", up to largestInput bytes;
 // returns 0, or an errno or -1 (too large) with bytes left partial.
 int readInput(const std::string& path, std::string& bytes) {
-  std::unique_ptr<ByteSource> source = path == "-" ? standardInputSource() : openFileSource(path.c_str());
+  // Standard input stays open for the whole run: "-" named again reads its end.
+  static const std::unique_ptr<ByteSource> standardInput = standardInputSource();
+  std::unique_ptr<ByteSource> file = path == "-" ? nullptr : openFileSource(path.c_str());
+  ByteSource* source = path == "-" ? standardInput.get() : file.get();
   if (source == nullptr) return errno;
   static unsigned char block[1 << 16];
   for (;;) {
