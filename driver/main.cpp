@@ -1,20 +1,24 @@
 // tessary: converts a layout description into a grid file.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "driver/process_stages.h"
+#include "driver/program_start.h"
 #include "driver/terminal_hint.h"
 #include "output/grid_file.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  const std::vector<std::string> arguments = startProgram(argc, argv);
+  if (arguments.size() != 3) {
     std::fputs("Use: Tessary input.stack output.grid\n", stdout);
     return 0;
   }
-  openInput(argv[1]);
-  hintWhenReadingTheTerminal(argv[1], scannerInput);
+  openInput(arguments[1].c_str());
+  hintWhenReadingTheTerminal(arguments[1].c_str(), scannerInput);
   const std::int32_t parsed = parseDescription();
   if (parsed == ParseNoMemoryForRecord) {
     // Unlike a full parse stack, this says nothing about the description:
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tessary: %s\n", layoutFailureText(layout).c_str());
   }
   closeInput();
-  bool written = layout.status == LayoutStatus::Done && writeGridFile(argv[2], PlacementList);
+  bool written = layout.status == LayoutStatus::Done && writeGridFile(arguments[2], PlacementList);
   freeDescription(descriptionRoot);
   return written ? 0 : 1;
 }

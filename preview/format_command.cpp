@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +10,7 @@
 
 #include "format/description_format.h"
 #include "output/file_replacement.h"
+#include "preview/input_bytes.h"
 #include "reader/source_location.h"
 
 namespace {
@@ -26,10 +24,10 @@ struct FormatRequest {
   std::vector<std::string> paths;
 };
 
-bool parseFormatOptions(int argc, char** argv, FormatRequest& request) {
+bool parseFormatOptions(const std::vector<std::string>& arguments, FormatRequest& request) {
   bool pathsOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     if (pathsOnly || argument == "-" || argument.empty() || argument.front() != '-') {
       request.paths.emplace_back(argument);
     } else if (argument == "--") {
@@ -43,8 +41,8 @@ bool parseFormatOptions(int argc, char** argv, FormatRequest& request) {
       std::string_view value;
       if (argument.size() > 14) {
         value = argument.substr(15);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
       } else {
         report("--keyword-case needs upper, lower or keep");
         return false;
@@ -77,17 +75,6 @@ bool parseFormatOptions(int argc, char** argv, FormatRequest& request) {
   return true;
 }
 
-bool readAll(const std::string& path, std::string& bytes) {
-  if (path == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // Replaces the file's contents only once the new ones are complete.
 FileFailure rewrite(const std::string& path, std::string_view bytes) {
   FileReplacement replacement;
@@ -99,8 +86,9 @@ FileFailure rewrite(const std::string& path, std::string_view bytes) {
 int formatOne(const std::string& path, const FormatRequest& request) {
   const std::string name = path == "-" ? "<stdin>" : path;
   std::string bytes;
-  if (!readAll(path, bytes)) {
-    report("cannot read " + shownText(name) + ": " + std::strerror(errno));
+  if (const int failure = readInput(path, bytes)) {
+    report("cannot read " + shownText(name) + ": " +
+           (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
     return 1;
   }
   const std::optional<FormattedDescription> formatted = formatDescription(bytes, request.options);
@@ -127,16 +115,16 @@ int formatOne(const std::string& path, const FormatRequest& request) {
 
 }  // namespace
 
-bool asksForFormat(int argc, char** argv) {
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--format") == 0) return true;
+bool asksForFormat(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+    if (arguments[i] == "--format") return true;
   }
   return false;
 }
 
-int runFormatCommand(int argc, char** argv) {
+int runFormatCommand(const std::vector<std::string>& arguments) {
   FormatRequest request;
-  if (!parseFormatOptions(argc, argv, request)) return 2;
+  if (!parseFormatOptions(arguments, request)) return 2;
   int status = 0;
   for (const std::string& path : request.paths) status = std::max(status, formatOne(path, request));
   if (std::fflush(stdout) != 0) return 1;

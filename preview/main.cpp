@@ -2,10 +2,6 @@
 // its windows on monitors of a chosen size, and with --check points out the
 // mistakes it finds in it before it is loaded.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -21,18 +17,17 @@
 
 #include "checks/close_word.h"
 #include "checks/inspect_layout.h"
+#include "driver/program_start.h"
 #include "output/file_replacement.h"
 #include "preview/format_command.h"
+#include "preview/input_bytes.h"
 #include "preview/png_picture.h"
 #include "preview/svg_picture.h"
 #include "reader/source_location.h"
+#include "reader/text_input.h"
 
 namespace {
 
-// Reading takes up to about 24 bytes for each byte of a layout description and
-// 8 of a grid file, so that inputs up to this size fit an ordinary machine.
-constexpr std::size_t largestInput = std::size_t{512} << 20;
-constexpr const char* largestInputText = "512 MiB";
 
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
@@ -80,10 +75,10 @@ struct Options {
 
 enum class Request { Run, Help, Version, Wrong };
 
-Request parseOptions(int argc, char** argv, Options& options) {
+Request parseOptions(const std::vector<std::string>& arguments, Options& options) {
   bool pathsOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
     if (pathsOnly || argument == "-" || argument.empty() || argument.front() != '-') {
       options.paths.emplace_back(argument);
       continue;
@@ -106,8 +101,8 @@ Request parseOptions(int argc, char** argv, Options& options) {
       std::string_view value;
       if (argument.size() > name.size()) {
         value = argument.substr(name.size() + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
       } else {
         report(std::string(name) + (monitor  ? " needs N=WIDTHxHEIGHT[+X+Y]"
                                     : format ? " needs svg or png"
@@ -156,32 +151,6 @@ Request parseOptions(int argc, char** argv, Options& options) {
 }
 
 std::string displayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
-
-// Reads the whole input, standard input for "-", up to largestInput bytes;
-// returns 0, or an errno or -1 (too large) with bytes left partial.
-int readInput(const std::string& path, std::string& bytes) {
-  int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= largestInput) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  static char block[1 << 16];
-  int error = 0;
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > largestInput) {
-      error = -1;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(n));
-  }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return error;
-}
 
 // The format a picture's name asks for: .svg or .png in any case, SVG for a
 // name without an extension (a device, "-"); nothing for any other extension,
@@ -260,14 +229,15 @@ int handle(const std::string& input, const Options& options) {
   return 0;
 }
 
-int run(int argc, char** argv) {
-  if (asksForFormat(argc, argv)) return runFormatCommand(argc, argv);
+int run(const std::vector<std::string>& arguments) {
+  if (asksForFormat(arguments)) return runFormatCommand(arguments);
   Options options;
-  switch (parseOptions(argc, argv, options)) {
+  switch (parseOptions(arguments, options)) {
     case Request::Help:
       std::fputs(usage, stdout);
       std::fputs("\n", stdout);
       std::fputs(help, stdout);
+      if (!canRenderPng()) std::fputs("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\n", stdout);
       return 0;
     case Request::Version:
       std::fputs("tessary-preview " TESSARY_VERSION "\n", stdout);
@@ -287,7 +257,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return run(argc, argv);
+    return run(startProgram(argc, argv));
   } catch (const std::bad_alloc&) {
     // What was being written is abandoned on the way out; the old file stays.
     std::fputs("tessary-preview: out of memory\n", stderr);

@@ -25,6 +25,8 @@ struct HandleRelease {
 
 }  // namespace
 
+bool canRenderPng() { return true; }
+
 bool renderPng(std::string_view svg, long long width, long long height, double scale, std::string& png,
                std::string& error) {
   const double pixelsWide = std::ceil(static_cast<double>(width) * scale);

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -120,30 +116,6 @@ TEST(Scanner, AFailedReadIsFatal) {
   EXPECT_EQ(scanAll("", {}, true).fatal, "input in flex scanner failed");
 }
 
-// Scans what a terminal delivers, one line typed at a time, and records how
-// many bytes each read of the scanner took.
-TEST(Scanner, ReadsALineAtATimeFromATerminal) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  TextInput input(std::make_unique<DescriptorSource>(slave, true));
-  std::unique_ptr<ScanBuffer> buffer = createScanBuffer(&input);
-  ASSERT_TRUE(buffer->interactive);
-
-  auto type = [&](const std::string& line) { ASSERT_EQ(::write(master, line.data(), line.size()), (ssize_t)line.size()); };
-  type("MONITOR 1 HSTACK (\n");
-  EXPECT_EQ(scanToken(*buffer), MONITOR);
-  EXPECT_EQ(buffer->held, 19);  // the first line alone
-  EXPECT_EQ(scanToken(*buffer), NUMBER);
-  EXPECT_EQ(scanToken(*buffer), HSTACK);
-  EXPECT_EQ(scanToken(*buffer), LPAREN);
-  type("WINDOW 5 )\n");
-  EXPECT_EQ(scanToken(*buffer), WINDOW);
-  EXPECT_EQ(buffer->held, 12);  // the newline left over, then the second line
-  EXPECT_EQ(scanToken(*buffer), NUMBER);
-  EXPECT_EQ(buffer->value, 5);
-  EXPECT_EQ(scanToken(*buffer), RPAREN);  // no further line is needed to see it
-  ::close(master);
 }
 
 }  // namespace

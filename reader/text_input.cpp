@@ -1,27 +1,11 @@
 #include "reader/text_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 constexpr unsigned char endOfFileByte = 26;
 }
-
-DescriptorSource::~DescriptorSource() {
-  if (owned_) ::close(fd_);
-}
-
-long DescriptorSource::read(unsigned char* dest, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd_, dest, size);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-  }
-}
-
-bool DescriptorSource::isTerminal() const { return ::isatty(fd_) == 1; }
 
 long MemorySource::read(unsigned char* dest, std::size_t size) {
   const std::size_t n = std::min(bytes_.size() - offset_, size);
@@ -82,12 +66,11 @@ int TextInput::readByte() {
 }
 
 TextInput* openTextInput(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return new TextInput(std::make_unique<DescriptorSource>(fd, true));
+  std::unique_ptr<ByteSource> file = openFileSource(path);
+  return file == nullptr ? nullptr : new TextInput(std::move(file));
 }
 
-TextInput* standardTextInput() { return new TextInput(std::make_unique<DescriptorSource>(STDIN_FILENO, true)); }
+TextInput* standardTextInput() { return new TextInput(standardInputSource()); }
 
 void closeTextInput(TextInput* input) { delete input; }
 

@@ -5,26 +5,15 @@
 #include <string>
 #include <string_view>
 
-// Where raw input bytes come from: a file descriptor, or memory.
+// Where raw input bytes come from: a file or the standard input (through the
+// platform's own calls, in text_input_posix.cpp or text_input_windows.cpp), or
+// memory.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to size bytes; returns how many, 0 at the end of input, -1 on failure.
   virtual long read(unsigned char* dest, std::size_t size) = 0;
   virtual bool isTerminal() const = 0;
-};
-
-// Reads an open descriptor, closing it on destruction when owned.
-class DescriptorSource : public ByteSource {
- public:
-  DescriptorSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~DescriptorSource() override;
-  long read(unsigned char* dest, std::size_t size) override;
-  bool isTerminal() const override;
-
- private:
-  int fd_;
-  bool owned_;
 };
 
 // Delivers bytes held in memory, which must outlive it, as much as each read asks.
@@ -68,6 +57,15 @@ class TextInput {
   bool ended_ = false;   // a byte 26 was read
   bool failed_ = false;
 };
+
+// The platform's sources. The file at path (UTF-8) as the platform opens it
+// for reading; null, with errno saying why, when it cannot be opened. A
+// terminal or console gives a line at a time; a failed read leaves the
+// reason in errno.
+std::unique_ptr<ByteSource> openFileSource(const char* path);
+std::unique_ptr<ByteSource> standardInputSource();
+// Whether the standard input is a terminal or console, asked without taking it over.
+bool standardInputIsTerminal();
 
 // Opens the file at path for reading in text mode; null when it cannot be opened.
 TextInput* openTextInput(const char* path);
