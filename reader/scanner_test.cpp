@@ -116,6 +116,4 @@ TEST(Scanner, AFailedReadIsFatal) {
   EXPECT_EQ(scanAll("", {}, true).fatal, "input in flex scanner failed");
 }
 
-}
-
 }  // namespace
