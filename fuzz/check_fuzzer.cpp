@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "checks/description_inspection.h"
+#include "inspection/description_inspection.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
-#include "preview/svg_picture.h"
+#include "picture/svg_picture.h"
 #include "reader/parser.h"
 #include "reader/text_reader.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "checks/grid_inspection.h"
-#include "preview/svg_picture.h"
+#include "inspection/grid_inspection.h"
+#include "picture/svg_picture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "layout/placement_list.h"
-#include "tests/small_stack.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 

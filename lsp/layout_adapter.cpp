@@ -1,8 +1,8 @@
 #include "lsp/layout_adapter.h"
 
-#include "checks/description_inspection.h"
-#include "checks/inspect_layout.h"
-#include "checks/layout_inspection.h"
+#include "inspection/description_inspection.h"
+#include "inspection/inspect_layout.h"
+#include "inspection/layout_inspection.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/pixel_rect.h"
 #include "layout/description_layout.h"

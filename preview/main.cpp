@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/close_word.h"
-#include "checks/inspect_layout.h"
+#include "inspection/close_word.h"
+#include "inspection/inspect_layout.h"
 #include "driver/program_start.h"
 #include "output/file_replacement.h"
 #include "preview/format_command.h"
 #include "preview/input_bytes.h"
 #include "preview/png_picture.h"
-#include "preview/svg_picture.h"
+#include "picture/svg_picture.h"
 #include "reader/source_location.h"
 #include "reader/text_input.h"
 

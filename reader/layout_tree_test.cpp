@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "tests/small_stack.h"
+#include "tests/support/small_stack.h"
 
 // Every release in this test binary is recorded, so the tests can check that a
 // tree is released completely and in the order its walk promises.

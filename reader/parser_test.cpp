@@ -9,7 +9,7 @@
 
 #include "reader/layout_tree.h"
 #include "reader/scanner.h"
-#include "tests/small_stack.h"
+#include "tests/support/small_stack.h"
 #include "tests/support/scan_helpers.h"
 
 namespace {

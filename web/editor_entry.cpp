@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "checks/description_inspection.h"
-#include "checks/grid_reader.h"
+#include "inspection/description_inspection.h"
+#include "inspection/grid_reader.h"
 #include "format/description_format.h"
-#include "preview/svg_picture.h"
+#include "picture/svg_picture.h"
 #include "reader/text_input.h"
 
 using emscripten::val;

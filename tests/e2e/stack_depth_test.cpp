@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/program_run.h"
-#include "tests/small_stack.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "checks/close_word.h"
+#include "inspection/close_word.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "checks/layout_inspection.h"
+#include "inspection/layout_inspection.h"
 
 #include <algorithm>
 

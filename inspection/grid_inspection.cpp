@@ -1,6 +1,6 @@
-#include "checks/grid_inspection.h"
+#include "inspection/grid_inspection.h"
 
-#include "checks/window_checks.h"
+#include "inspection/window_checks.h"
 #include "reader/text_input.h"
 
 GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given) {

@@ -1,10 +1,10 @@
-#include "checks/stack_room.h"
+#include "inspection/stack_room.h"
 
 #include <algorithm>
 #include <string>
 
-#include "checks/figure_text.h"
-#include "checks/window_checks.h"
+#include "inspection/figure_text.h"
+#include "inspection/window_checks.h"
 #include "geometry/rational.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "checks/description_inspection.h"
+#include "inspection/description_inspection.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "checks/close_word.h"
-#include "checks/stack_room.h"
-#include "checks/typing_hints.h"
-#include "checks/window_checks.h"
+#include "inspection/close_word.h"
+#include "inspection/stack_room.h"
+#include "inspection/typing_hints.h"
+#include "inspection/window_checks.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"

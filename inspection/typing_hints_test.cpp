@@ -1,8 +1,8 @@
-#include "checks/typing_hints.h"
+#include "inspection/typing_hints.h"
 
 #include <gtest/gtest.h>
 
-#include "checks/description_inspection.h"
+#include "inspection/description_inspection.h"
 
 namespace {
 

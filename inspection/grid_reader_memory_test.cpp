@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "checks/grid_reader.h"
+#include "inspection/grid_reader.h"
 
 namespace {
 

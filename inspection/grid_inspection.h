@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/grid_reader.h"
-#include "checks/layout_inspection.h"
+#include "inspection/grid_reader.h"
+#include "inspection/layout_inspection.h"
 
 // A grid file read back, hand-written ones included, with its problems and
 // each complete group evaluated at the monitor geometry.

@@ -1,7 +1,7 @@
-#include "checks/inspect_layout.h"
+#include "inspection/inspect_layout.h"
 
-#include "checks/description_inspection.h"
-#include "checks/grid_inspection.h"
+#include "inspection/description_inspection.h"
+#include "inspection/grid_inspection.h"
 
 namespace {
 

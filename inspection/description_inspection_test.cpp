@@ -1,4 +1,4 @@
-#include "checks/description_inspection.h"
+#include "inspection/description_inspection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "checks/window_checks.h"
+#include "inspection/window_checks.h"
 
 namespace {
 

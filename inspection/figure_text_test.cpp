@@ -1,4 +1,4 @@
-#include "checks/figure_text.h"
+#include "inspection/figure_text.h"
 
 #include <gtest/gtest.h>
 

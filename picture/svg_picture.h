@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "checks/layout_inspection.h"
+#include "inspection/layout_inspection.h"
 
 // An SVG picture of a layout in desktop pixels: each monitor's outline with
 // its number; each window a filled rectangle titled with its group number and

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "checks/diagnostics.h"
+#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/pixel_rect.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "checks/diagnostics.h"
+#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "reader/layout_tree.h"
 

@@ -1,9 +1,9 @@
-#include "checks/placeholder_suggestion.h"
+#include "inspection/placeholder_suggestion.h"
 
 #include <cctype>
 #include <span>
 
-#include "checks/close_word.h"
+#include "inspection/close_word.h"
 #include "layout/placeholder.h"
 
 namespace {

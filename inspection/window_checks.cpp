@@ -1,8 +1,8 @@
-#include "checks/window_checks.h"
+#include "inspection/window_checks.h"
 
 #include <vector>
 
-#include "checks/figure_text.h"
+#include "inspection/figure_text.h"
 
 std::string rectText(const PixelRect& r) {
   return figureText(r.width) + "x" + figureText(r.height) + " at (" + figureText(r.left) + ", " + figureText(r.top) +

@@ -1,11 +1,11 @@
-#include "preview/svg_picture.h"
+#include "picture/svg_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "checks/figure_text.h"
+#include "inspection/figure_text.h"
 
 namespace {
 

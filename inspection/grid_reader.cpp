@@ -1,10 +1,10 @@
-#include "checks/grid_reader.h"
+#include "inspection/grid_reader.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "checks/close_word.h"
-#include "checks/placeholder_suggestion.h"
+#include "inspection/close_word.h"
+#include "inspection/placeholder_suggestion.h"
 #include "reader/source_location.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "checks/grid_reader.h"
+#include "inspection/grid_reader.h"
 
 #include <gtest/gtest.h>
 

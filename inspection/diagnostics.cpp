@@ -1,4 +1,4 @@
-#include "checks/diagnostics.h"
+#include "inspection/diagnostics.h"
 
 #include <algorithm>
 

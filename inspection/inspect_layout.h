@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "checks/layout_inspection.h"
+#include "inspection/layout_inspection.h"
 
 // Reads bytes, which must outlive the result, at the given monitor geometry
 // (others 1920x1080, left to right): as a grid file when they start with its

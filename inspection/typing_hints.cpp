@@ -1,4 +1,4 @@
-#include "checks/typing_hints.h"
+#include "inspection/typing_hints.h"
 
 namespace {
 

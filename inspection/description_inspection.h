@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/layout_inspection.h"
+#include "inspection/layout_inspection.h"
 #include "layout/placement_list.h"
 #include "reader/layout_tree.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/diagnostics.h"
+#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/rational.h"
 #include "output/grid_format.h"

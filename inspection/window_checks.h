@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "checks/diagnostics.h"
+#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/pixel_rect.h"
 
