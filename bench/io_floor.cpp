@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (long long left = total; left > 0;) {
-    std::size_t n = left < static_cast<long long>(block.size()) ? static_cast<std::size_t>(left) : block.size();
+    std::size_t n =
+        left < static_cast<long long>(block.size()) ? static_cast<std::size_t>(left) : block.size();
     ssize_t written = ::write(fd, block.data(), n);
     if (written <= 0) {
       std::perror(argv[2]);
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     left -= written;
   }
   ::close(fd);
-  std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::printf("%.6f\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return 0;
 }

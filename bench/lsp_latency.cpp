@@ -45,10 +45,18 @@ int main(int argc, char** argv) {
     while (server.hasQueued()) server.handleNext();
     server.publishDue();
   };
-  deliver({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}});
+  deliver({{"jsonrpc", "2.0"},
+           {"id", 1},
+           {"method", "initialize"},
+           {"params", {{"capabilities", Json::object()}}}});
   deliver({{"jsonrpc", "2.0"},
            {"method", "textDocument/didOpen"},
-           {"params", {{"textDocument", {{"uri", "file:///big.stack"}, {"languageId", "tessary"}, {"version", 1}, {"text", text}}}}}});
+           {"params",
+            {{"textDocument",
+              {{"uri", "file:///big.stack"},
+               {"languageId", "tessary"},
+               {"version", 1},
+               {"text", text}}}}}});
 
   // The line of the middle window: its weight is typed after the keyword and taken away again.
   std::size_t line = 0;

@@ -23,7 +23,8 @@ std::string layoutText(int monitors) {
       text += "  hstack " + std::to_string(row % 3 + 1) + " (\n";
       for (int column = 0; column < 4; ++column) {
         text += column == 3 ? "    VStack 300! (" : "    VSTACK (";
-        for (int w = 0; w < 16; ++w) text += w % 4 == 0 ? " WINDOW 2" : w % 5 == 0 ? " window 40!" : " Window";
+        for (int w = 0; w < 16; ++w)
+          text += w % 4 == 0 ? " WINDOW 2" : w % 5 == 0 ? " window 40!" : " Window";
         text += " )\n";
       }
       text += "  )\n";
@@ -47,14 +48,16 @@ void benchmarkScanner(benchmark::State& state, const std::string& text) {
 
 void ScanKeywords(benchmark::State& state) {
   std::string text;
-  while (text.size() < (1 << 20)) text += "MONITOR 1 HSTACK ( WINDOW window 2 VSTACK 300! ( WINDOW WINDOW ) )\n";
+  while (text.size() < (1 << 20))
+    text += "MONITOR 1 HSTACK ( WINDOW window 2 VSTACK 300! ( WINDOW WINDOW ) )\n";
   benchmarkScanner(state, text);
 }
 BENCHMARK(ScanKeywords);
 
 void ScanComments(benchmark::State& state) {
   std::string text;
-  while (text.size() < (1 << 20)) text += "# a line of commentary about the layout, as people write them\n";
+  while (text.size() < (1 << 20))
+    text += "# a line of commentary about the layout, as people write them\n";
   benchmarkScanner(state, text);
 }
 BENCHMARK(ScanComments);
@@ -77,7 +80,8 @@ void ParseTokens(benchmark::State& state) {
   for (auto _ : state) {
     TokenReplay replay{&tokens};
     // The tree goes with the outcome: its release is timed with the parse.
-    if (parseTokens(TokenReplay::take, &replay).result != ParseAccepted) state.SkipWithError("not accepted");
+    if (parseTokens(TokenReplay::take, &replay).result != ParseAccepted)
+      state.SkipWithError("not accepted");
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens.size()));
 }
@@ -86,7 +90,8 @@ BENCHMARK(ParseTokens);
 void DivideStacks(benchmark::State& state) {
   const ReadDescription read = readDescription(layoutText(8));
   std::size_t windows = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(windows = layoutDescription(read.tree.first()).placements.size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(windows = layoutDescription(read.tree.first()).placements.size());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * windows));
 }
 BENCHMARK(DivideStacks);

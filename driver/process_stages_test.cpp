@@ -12,7 +12,8 @@ namespace {
 // The process scanner binds to its input at its first call, once per process:
 // one test alone reads through it.
 TEST(ProcessStages, ParseReadsScannerInputAndReportsItsOutcomeOnceOnStandardOutput) {
-  scannerInput = new TextInput(std::make_unique<MemorySource>("MONITOR 7 HSTACK ( WINDOW 300! ) ,"));
+  scannerInput =
+      new TextInput(std::make_unique<MemorySource>("MONITOR 7 HSTACK ( WINDOW 300! ) ,"));
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(parseDescription(), ParseSyntaxError);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "YYE: syntax error\n");
@@ -27,9 +28,11 @@ TEST(ProcessStages, ParseReadsScannerInputAndReportsItsOutcomeOnceOnStandardOutp
 TEST(ProcessStages, LayoutFillsPlacementListFromDescriptionRoot) {
   auto* window = new LayoutNode{Window, 0, 1, nullptr};
   auto* stack = new LayoutNode{HStack, 0, 1, new NodeList{window, nullptr}};
-  descriptionRoot = new MonitorEntry{stack, 2, new MonitorEntry{new LayoutNode{VStack, 0, 1, new NodeList{
-                                                                    new LayoutNode{Window, 0, 1, nullptr}, nullptr}},
-                                                                3, nullptr}};
+  descriptionRoot = new MonitorEntry{
+      stack, 2,
+      new MonitorEntry{new LayoutNode{VStack, 0, 1,
+                                      new NodeList{new LayoutNode{Window, 0, 1, nullptr}, nullptr}},
+                       3, nullptr}};
   EXPECT_EQ(layoutMonitors().status, LayoutStatus::Done);
   ASSERT_EQ(PlacementList.size(), 2u);
   EXPECT_EQ(PlacementList[0].monitor, 2);

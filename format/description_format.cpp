@@ -9,8 +9,12 @@
 
 namespace {
 
-bool isKeyword(std::int32_t code) { return code == MONITOR || code == WINDOW || code == HSTACK || code == VSTACK; }
-bool isElementStart(std::int32_t code) { return code == WINDOW || code == HSTACK || code == VSTACK; }
+bool isKeyword(std::int32_t code) {
+  return code == MONITOR || code == WINDOW || code == HSTACK || code == VSTACK;
+}
+bool isElementStart(std::int32_t code) {
+  return code == WINDOW || code == HSTACK || code == VSTACK;
+}
 
 struct Comment {
   std::size_t newlinesBefore;  // since the token or comment before it
@@ -31,7 +35,8 @@ Gap readGap(std::string_view gap) {
       std::size_t end = gap.find('\n', i);
       if (end == std::string_view::npos) end = gap.size();
       std::string_view text = gap.substr(i, end - i);
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
       result.comments.push_back({newlines, text});
       newlines = 0;
       i = end;
@@ -82,7 +87,8 @@ class Formatter {
         indent = 2 * (depth - 1);
       }
       // Comments on lines of their own stand where the elements of this level do.
-      const std::size_t commentIndent = place == Place::Break && t.code != RPAREN ? indent : 2 * depth;
+      const std::size_t commentIndent =
+          place == Place::Break && t.code != RPAREN ? indent : 2 * depth;
       const bool broken = writeComments(gap, commentIndent);
       if (place == Place::Break || broken) {
         lineEnd(gap.newlinesAfter >= 2);
@@ -95,7 +101,8 @@ class Formatter {
       if (t.code == LPAREN) joinedAt.push_back(fitsOnOneLine(i));
       if (t.code == RPAREN && !joinedAt.empty()) joinedAt.pop_back();
     }
-    writeComments(readGap(text_.substr(gapStart(tokens_.size()), readEnd_ - gapStart(tokens_.size()))), 0);
+    writeComments(
+        readGap(text_.substr(gapStart(tokens_.size()), readEnd_ - gapStart(tokens_.size()))), 0);
     lineEnd(false);
     return out_;
   }
@@ -103,7 +110,9 @@ class Formatter {
  private:
   enum class Place { Start, Space, Break };
 
-  std::size_t gapStart(std::size_t i) const { return i == 0 ? 0 : tokens_[i - 1].offset + tokens_[i - 1].length; }
+  std::size_t gapStart(std::size_t i) const {
+    return i == 0 ? 0 : tokens_[i - 1].offset + tokens_[i - 1].length;
+  }
 
   void matchParentheses() {
     closing_.assign(tokens_.size(), 0);
@@ -124,7 +133,8 @@ class Formatter {
     for (std::size_t k = open + 1; k <= close; ++k) {
       const ReadTokenPlace& t = tokens_[k];
       if (t.code == HSTACK || t.code == VSTACK) return false;
-      if (text_.substr(gapStart(k), t.offset - gapStart(k)).find('#') != std::string_view::npos) return false;
+      if (text_.substr(gapStart(k), t.offset - gapStart(k)).find('#') != std::string_view::npos)
+        return false;
       column += 1 + t.length;
     }
     return column <= options_.lineWidth;
@@ -168,7 +178,8 @@ class Formatter {
     }
     for (char c : written) {
       const auto byte = static_cast<unsigned char>(c);
-      out_ += static_cast<char>(options_.keywordCase == KeywordCase::Upper ? std::toupper(byte) : std::tolower(byte));
+      out_ += static_cast<char>(options_.keywordCase == KeywordCase::Upper ? std::toupper(byte)
+                                                                           : std::tolower(byte));
     }
   }
 
@@ -189,10 +200,13 @@ std::optional<KeywordCase> keywordCaseNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<FormattedDescription> formatDescription(std::string_view bytes, const FormatOptions& options) {
+std::optional<FormattedDescription> formatDescription(std::string_view bytes,
+                                                      const FormatOptions& options) {
   std::vector<ReadTokenPlace> tokens;
   const ReadDescription read = readDescription(bytes, [&](const ReadToken& t) {
-    if (t.code != 0) tokens.push_back({t.code, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
+    if (t.code != 0)
+      tokens.push_back(
+          {t.code, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
   });
   if (read.result != ParseAccepted || read.failure != nullptr) return std::nullopt;
   const ReadToken& stop = read.stop;
@@ -210,7 +224,8 @@ std::optional<FormattedDescription> formatDescription(std::string_view bytes, co
   std::size_t next = 0;
   for (std::size_t i = 0; i < formatted.size(); ++i) {
     for (; next < starts.size() && starts[next] == i; ++next) {
-      result.tokens.push_back({offsets.byteOffset(tokens[next].offset), i + (crlf ? newlines : 0), tokens[next].length});
+      result.tokens.push_back({offsets.byteOffset(tokens[next].offset), i + (crlf ? newlines : 0),
+                               tokens[next].length});
     }
     if (formatted[i] == '\n') {
       ++newlines;

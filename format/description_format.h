@@ -41,4 +41,5 @@ struct FormattedDescription {
 
 // The formatted bytes of a description the converter accepts; nothing for one
 // it refuses, whose whitespace may be part of the mistake ("300 !").
-std::optional<FormattedDescription> formatDescription(std::string_view bytes, const FormatOptions& options = {});
+std::optional<FormattedDescription> formatDescription(std::string_view bytes,
+                                                      const FormatOptions& options = {});

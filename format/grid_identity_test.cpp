@@ -49,7 +49,8 @@ bool expectSameGrid(const std::string& bytes, const std::string& name) {
     const Conversion after = convert(formatted->bytes);
     EXPECT_TRUE(after.accepted) << name << "\n" << formatted->bytes;
     EXPECT_EQ(after.grid, original.grid) << name << "\n" << formatted->bytes;
-    const std::optional<FormattedDescription> again = formatDescription(formatted->bytes, {keywordCase});
+    const std::optional<FormattedDescription> again =
+        formatDescription(formatted->bytes, {keywordCase});
     EXPECT_TRUE(again && again->bytes == formatted->bytes) << name << "\n" << formatted->bytes;
   }
   return true;
@@ -59,7 +60,8 @@ std::vector<std::string> fixturePaths() {
   std::vector<std::string> paths;
   std::istringstream folders(FIXTURE_DIRS);
   for (std::string folder; std::getline(folders, folder, ':');) {
-    for (const std::string& name : stackFileNames(folder)) paths.push_back(folder + "/" + name + ".stack");
+    for (const std::string& name : stackFileNames(folder))
+      paths.push_back(folder + "/" + name + ".stack");
   }
   return paths;
 }
@@ -75,9 +77,30 @@ TEST(GridIdentity, EveryFixtureAndExample) {
 // Pieces that keep a description readable where they are put between tokens,
 // and some that may not: the mutations the converter still accepts are kept.
 const std::vector<std::string> pieces = {
-    " ", "\n", "\t", "\r\n", "\n\n\n", "# note\n", "#\n", " # (WINDOW) ! \n", "#\x01\xC3\xA9\n", "WINDOW ",
-    "window 2 ", "HSTACK ( WINDOW ) ", "vstack 50! ( window window 3 ) ", "MONITOR 2 HSTACK ( WINDOW ) ",
-    "0", "7", "!", "(", ")", "\r", std::string(1, '\0'), "\x1a", "Ww", "#",
+    " ",
+    "\n",
+    "\t",
+    "\r\n",
+    "\n\n\n",
+    "# note\n",
+    "#\n",
+    " # (WINDOW) ! \n",
+    "#\x01\xC3\xA9\n",
+    "WINDOW ",
+    "window 2 ",
+    "HSTACK ( WINDOW ) ",
+    "vstack 50! ( window window 3 ) ",
+    "MONITOR 2 HSTACK ( WINDOW ) ",
+    "0",
+    "7",
+    "!",
+    "(",
+    ")",
+    "\r",
+    std::string(1, '\0'),
+    "\x1a",
+    "Ww",
+    "#",
 };
 
 std::string mutate(const std::string& text, std::mt19937& random) {
@@ -86,13 +109,15 @@ std::string mutate(const std::string& text, std::mt19937& random) {
   switch (std::uniform_int_distribution<int>(0, 3)(random)) {
     case 0:
     case 1:
-      mutated.insert(at, pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
+      mutated.insert(
+          at, pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
       break;
     case 2:
       if (at < mutated.size()) mutated.erase(at, 1);
       break;
     default:
-      if (at < mutated.size()) mutated[at] = static_cast<char>(mutated[at] ^ 0x20);  // flips a letter's case
+      if (at < mutated.size())
+        mutated[at] = static_cast<char>(mutated[at] ^ 0x20);  // flips a letter's case
       break;
   }
   return mutated;
@@ -108,7 +133,8 @@ TEST(GridIdentity, ThousandsOfMutatedAcceptedDescriptions) {
   std::mt19937 random(20261218);
   std::size_t checked = 0;
   for (std::size_t attempt = 0; checked < 3000 && attempt < 200000; ++attempt) {
-    const std::string& parent = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+    const std::string& parent =
+        pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
     std::string child = mutate(parent, random);
     if (!convert(child).accepted) continue;
     ASSERT_TRUE(expectSameGrid(child, "mutant " + std::to_string(checked))) << child;

@@ -10,8 +10,9 @@ namespace {
 
 // Every text offset lands on the byte text mode made it from.
 TEST(TextModeOffsets, EachTextByteMapsToTheByteItCameFrom) {
-  for (std::string bytes : {std::string("a\r\nb\r\n"), std::string("\r\r\nx\ry\n"), std::string("ab\x1a\r\nc"),
-                            std::string("\r\n\r\n"), std::string("plain\n")}) {
+  for (std::string bytes :
+       {std::string("a\r\nb\r\n"), std::string("\r\r\nx\ry\n"), std::string("ab\x1a\r\nc"),
+        std::string("\r\n\r\n"), std::string("plain\n")}) {
     const std::string text = textModeText(bytes);
     const TextModeOffsets offsets(bytes);
     for (std::size_t t = 0; t < text.size(); ++t) {

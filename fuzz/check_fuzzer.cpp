@@ -45,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Diagnostic& d : diagnostics.shown()) {
     check(!d.message.empty());
     check(!d.hasPosition || (d.position.line >= 1 && d.position.column >= 1 &&
-                                  d.position.lineStart <= inspection.text().size()));
+                             d.position.lineStart <= inspection.text().size()));
   }
   const std::optional<std::string> grid = inspection.gridText();
   check(grid == expected);
   // An accepted description has a window at least, so zero groups mean a refusal.
-  const bool groupsWritten = expected && expected->find("NumberOfGroups = 0\r\n") == std::string::npos;
+  const bool groupsWritten =
+      expected && expected->find("NumberOfGroups = 0\r\n") == std::string::npos;
   check((diagnostics.errors() == 0) == groupsWritten);
   std::string svg;
   writeSvgPicture(inspection, [&](std::string_view piece) { svg += piece; });

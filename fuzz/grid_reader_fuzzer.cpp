@@ -20,7 +20,8 @@ void check(bool condition) {
 // Monitors of different sizes, so that monitor numbers matter.
 std::map<std::int32_t, MonitorGeometry> sizes() {
   std::map<std::int32_t, MonitorGeometry> given;
-  for (std::int32_t m = -2; m <= 3; ++m) given[m] = {800 + (m & 3) * 640, 600 + (m & 1) * 480, {}, {}};
+  for (std::int32_t m = -2; m <= 3; ++m)
+    given[m] = {800 + (m & 3) * 640, 600 + (m & 1) * 480, {}, {}};
   return given;
 }
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Diagnostic& d : diagnostics.shown()) {
     check(!d.message.empty());
     check(!d.hasPosition || (d.position.line >= 1 && d.position.column >= 1 &&
-                                  d.position.lineStart <= inspection.text().size()));
+                             d.position.lineStart <= inspection.text().size()));
   }
   const std::string said = formatDiagnostics(diagnostics, "f", inspection.text());
   check(said.empty() == diagnostics.shown().empty());

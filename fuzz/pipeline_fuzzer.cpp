@@ -26,8 +26,12 @@ void check(bool condition) {
 }
 
 // Measures compared by value, whatever the signs of their denominators.
-bool sameValue(Fraction a, Fraction b) { return std::int64_t{a.num} * b.den == std::int64_t{b.num} * a.den; }
-bool sameValue(Measure a, Measure b) { return sameValue(a.share, b.share) && sameValue(a.pixels, b.pixels); }
+bool sameValue(Fraction a, Fraction b) {
+  return std::int64_t{a.num} * b.den == std::int64_t{b.num} * a.den;
+}
+bool sameValue(Measure a, Measure b) {
+  return sameValue(a.share, b.share) && sameValue(a.pixels, b.pixels);
+}
 
 // Calls visit for every node of the tree, each before its children; the walk
 // keeps its own list of nodes, so no depth of nesting exhausts the call stack.
@@ -38,7 +42,8 @@ void forEachNode(const LayoutNode* root, Visit visit) {
     const LayoutNode* node = pending.back();
     pending.pop_back();
     visit(node);
-    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) pending.push_back(cell->item);
+    for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next)
+      pending.push_back(cell->item);
   }
 }
 
@@ -54,7 +59,9 @@ std::size_t countWindows(const LayoutNode* root) {
   return n;
 }
 
-std::uint64_t magnitude(std::int32_t v) { return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : v); }
+std::uint64_t magnitude(std::int32_t v) {
+  return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : v);
+}
 
 void checkFraction(Fraction f, bool positiveDenominator) {
   check(f.den != 0);
@@ -66,11 +73,12 @@ void checkFraction(Fraction f, bool positiveDenominator) {
 // appended, and checks how the windows tile each stack.
 class TilingCheck {
  public:
-  TilingCheck(const PlacementSequence& placements, std::size_t first) : placements_(placements), next_(first) {}
+  TilingCheck(const PlacementSequence& placements, std::size_t first)
+      : placements_(placements), next_(first) {}
   std::size_t next() const { return next_; }
 
   struct Span {
-    Measure start[2];                // along the horizontal and the vertical axis
+    Measure start[2];                  // along the horizontal and the vertical axis
     std::optional<Measure> extent[2];  // unknown where weights that sum to 0 leave room unassigned
   };
 
@@ -158,7 +166,8 @@ class TilingCheck {
 };
 
 void checkGridText(const std::string& text, std::size_t groups) {
-  const std::string header = "[Groups]\r\n\r\n  NumberOfGroups = " + std::to_string(groups) + "\r\n\r\n";
+  const std::string header =
+      "[Groups]\r\n\r\n  NumberOfGroups = " + std::to_string(groups) + "\r\n\r\n";
   check(text.compare(0, header.size(), header) == 0);
   std::size_t lines = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -184,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool written = true;
   if (result == ParseAccepted) {
     check(read.tree.first() != nullptr);
-    for (const MonitorEntry* entry = read.tree.first(); entry != nullptr && written; entry = entry->next) {
+    for (const MonitorEntry* entry = read.tree.first(); entry != nullptr && written;
+         entry = entry->next) {
       const std::size_t first = placements.size();
       const LayoutStatus status = layoutMonitor(placements, *entry);
       check(status != LayoutStatus::OutOfMemory);

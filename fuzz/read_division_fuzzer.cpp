@@ -11,7 +11,6 @@
 
 #include "tests/support/scan_helpers.h"
 
-
 namespace {
 
 void expectSame(const ScanOutcome& whole, const ScanOutcome& divided) {

@@ -24,12 +24,15 @@ bool readOffset(std::string_view& text, std::int64_t& value) {
 
 }  // namespace
 
-bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry, std::string& error) {
+bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry,
+                        std::string& error) {
   const std::string original(text);
   error = "--monitor takes N=WIDTHxHEIGHT[+X+Y], not '" + original + "'";
   if (!readNumber(text, number) || text.empty() || text.front() != '=') return false;
   text.remove_prefix(1);
-  if (!readNumber(text, geometry.width) || text.empty() || (text.front() != 'x' && text.front() != 'X')) return false;
+  if (!readNumber(text, geometry.width) || text.empty() ||
+      (text.front() != 'x' && text.front() != 'X'))
+    return false;
   text.remove_prefix(1);
   if (!readNumber(text, geometry.height)) return false;
   if (geometry.width <= 0 || geometry.height <= 0 || geometry.width > largestMonitorSide ||
@@ -53,8 +56,8 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
   return true;
 }
 
-std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
-                                                        const std::map<std::int32_t, MonitorGeometry>& given) {
+std::map<std::int32_t, MonitorGeometry> arrangeMonitors(
+    const std::set<std::int32_t>& used, const std::map<std::int32_t, MonitorGeometry>& given) {
   std::map<std::int32_t, MonitorGeometry> monitors;
   for (std::int32_t number : used) monitors[number] = MonitorGeometry{};
   for (const auto& [number, geometry] : given) monitors[number] = geometry;
@@ -74,12 +77,18 @@ namespace {
 // The value of a placeholder for a monitor that has its size and origin.
 Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
   switch (p) {
-    case Placeholder::Left: return Rational::of(*m.x);
-    case Placeholder::Top: return Rational::of(*m.y);
-    case Placeholder::Right: return Rational::of(*m.x + m.width);
-    case Placeholder::Bottom: return Rational::of(*m.y + m.height);
-    case Placeholder::Width: return Rational::of(m.width);
-    case Placeholder::Height: return Rational::of(m.height);
+    case Placeholder::Left:
+      return Rational::of(*m.x);
+    case Placeholder::Top:
+      return Rational::of(*m.y);
+    case Placeholder::Right:
+      return Rational::of(*m.x + m.width);
+    case Placeholder::Bottom:
+      return Rational::of(*m.y + m.height);
+    case Placeholder::Width:
+      return Rational::of(m.width);
+    case Placeholder::Height:
+      return Rational::of(m.height);
   }
   return {};
 }
@@ -87,7 +96,9 @@ Rational placeholderValue(const MonitorGeometry& m, Placeholder p) {
 }  // namespace
 
 PlaceholderValue placeholderValues(const std::map<std::int32_t, MonitorGeometry>& monitors) {
-  return [&monitors](std::int32_t monitor, Placeholder p) { return placeholderValue(monitors.at(monitor), p); };
+  return [&monitors](std::int32_t monitor, Placeholder p) {
+    return placeholderValue(monitors.at(monitor), p);
+  };
 }
 
 DesktopArea desktopArea(const std::map<std::int32_t, MonitorGeometry>& monitors) {

@@ -24,12 +24,13 @@ inline constexpr std::int64_t largestMonitorSide = 1000000;
 inline constexpr std::int64_t farthestMonitorOrigin = 1000000000;
 
 // Reads "N=WIDTHxHEIGHT[+X+Y]" (X and Y may be given with '-' for negative).
-bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry, std::string& error);
+bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry,
+                        std::string& error);
 
 // Every monitor used or given, each with a size and an origin: in ascending
 // number, one after another from left to right unless an origin was given.
-std::map<std::int32_t, MonitorGeometry> arrangeMonitors(const std::set<std::int32_t>& used,
-                                                        const std::map<std::int32_t, MonitorGeometry>& given);
+std::map<std::int32_t, MonitorGeometry> arrangeMonitors(
+    const std::set<std::int32_t>& used, const std::map<std::int32_t, MonitorGeometry>& given);
 
 // The value of a placeholder of any monitor in use.
 using PlaceholderValue = std::function<Rational(std::int32_t monitor, Placeholder)>;

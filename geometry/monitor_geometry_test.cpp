@@ -48,8 +48,10 @@ TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
       {"2=1x1+99999999999999999999+0", form + "'2=1x1+99999999999999999999+0'"},
       {"2=0x100", "--monitor 2=0x100: width and height must be from 1 to 1000000 pixels"},
       {"2=100x-5", "--monitor 2=100x-5: width and height must be from 1 to 1000000 pixels"},
-      {"2=1000001x100", "--monitor 2=1000001x100: width and height must be from 1 to 1000000 pixels"},
-      {"2=10x10+1000000001+0", "--monitor 2=10x10+1000000001+0: an origin must lie within 1000000000 pixels of 0"},
+      {"2=1000001x100",
+       "--monitor 2=1000001x100: width and height must be from 1 to 1000000 pixels"},
+      {"2=10x10+1000000001+0",
+       "--monitor 2=10x10+1000000001+0: an origin must lie within 1000000000 pixels of 0"},
   };
   for (const auto& [text, message] : cases) {
     std::int32_t number = 0;

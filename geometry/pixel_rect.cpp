@@ -6,8 +6,8 @@
 Rational pixelValue(Fraction share, Fraction pixels, std::int64_t dimension, std::int64_t origin) {
   // share.num/share.den * dimension + pixels.num/pixels.den + origin over share.den * pixels.den.
   RationalInt den = RationalInt{share.den} * pixels.den;
-  RationalInt num = RationalInt{share.num} * dimension * pixels.den + RationalInt{pixels.num} * share.den +
-                    RationalInt{origin} * den;
+  RationalInt num = RationalInt{share.num} * dimension * pixels.den +
+                    RationalInt{pixels.num} * share.den + RationalInt{origin} * den;
   if (den < 0) {
     num = -num;
     den = -den;

@@ -7,7 +7,8 @@ namespace {
 __extension__ typedef unsigned __int128 RationalMagnitude;
 
 RationalMagnitude magnitude(RationalInt v) {
-  return v < 0 ? RationalMagnitude{0} - static_cast<RationalMagnitude>(v) : static_cast<RationalMagnitude>(v);
+  return v < 0 ? RationalMagnitude{0} - static_cast<RationalMagnitude>(v)
+               : static_cast<RationalMagnitude>(v);
 }
 
 }  // namespace
@@ -30,8 +31,12 @@ Rational normalized(RationalInt num, RationalInt den) {
   return {num, den};
 }
 
-Rational operator+(Rational a, Rational b) { return normalized(a.num * b.den + b.num * a.den, a.den * b.den); }
-Rational operator-(Rational a, Rational b) { return normalized(a.num * b.den - b.num * a.den, a.den * b.den); }
+Rational operator+(Rational a, Rational b) {
+  return normalized(a.num * b.den + b.num * a.den, a.den * b.den);
+}
+Rational operator-(Rational a, Rational b) {
+  return normalized(a.num * b.den - b.num * a.den, a.den * b.den);
+}
 Rational operator*(Rational a, Rational b) { return normalized(a.num * b.num, a.den * b.den); }
 Rational operator/(Rational a, Rational b) { return normalized(a.num * b.den, a.den * b.num); }
 Rational operator-(Rational a) { return {-a.num, a.den}; }

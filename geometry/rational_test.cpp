@@ -5,7 +5,8 @@
 namespace {
 
 void expectParts(Rational r, RationalInt num, RationalInt den) {
-  EXPECT_TRUE(r.num == num && r.den == den) << static_cast<long long>(r.num) << "/" << static_cast<long long>(r.den);
+  EXPECT_TRUE(r.num == num && r.den == den)
+      << static_cast<long long>(r.num) << "/" << static_cast<long long>(r.den);
 }
 
 TEST(Rational, OperatorsGiveLowestTermsWithAPositiveDenominator) {

@@ -19,7 +19,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (sameLetter(a[i - 1], b[j - 1]) ? 0 : 1)});
+      row[j] = std::min(
+          {row[j] + 1, row[j - 1] + 1, diagonal + (sameLetter(a[i - 1], b[j - 1]) ? 0 : 1)});
       diagonal = above;
     }
   }
@@ -28,7 +29,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string_view> closeWord(std::string_view word, std::span<const std::string_view> candidates) {
+std::optional<std::string_view> closeWord(std::string_view word,
+                                          std::span<const std::string_view> candidates) {
   if (word.size() < 3) return std::nullopt;
   std::optional<std::string_view> best;
   std::size_t bestDistance = 3;

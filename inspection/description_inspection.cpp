@@ -11,8 +11,8 @@
 #include "output/grid_writer.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
-#include "reader/source_location.h"
 #include "reader/scanner.h"
+#include "reader/source_location.h"
 #include "reader/text_input.h"
 #include "reader/text_reader.h"
 
@@ -42,26 +42,37 @@ bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK
 // How messages name a token the grammar expected.
 std::string expectedName(const ExpectedToken& t) {
   switch (t.code) {
-    case MONITOR: return "MONITOR";
-    case WINDOW: return "WINDOW";
-    case HSTACK: return "HSTACK";
-    case VSTACK: return "VSTACK";
-    case LPAREN: return "'('";
-    case RPAREN: return "')'";
+    case MONITOR:
+      return "MONITOR";
+    case WINDOW:
+      return "WINDOW";
+    case HSTACK:
+      return "HSTACK";
+    case VSTACK:
+      return "VSTACK";
+    case LPAREN:
+      return "'('";
+    case RPAREN:
+      return "')'";
     case NUMBER:
     case FIXED_NUMBER:
       switch (t.in) {
-        case Construct::Monitor: return "the monitor's number";
-        case Construct::Window: return "the window's number";
-        default: return "the stack's number";
+        case Construct::Monitor:
+          return "the monitor's number";
+        case Construct::Window:
+          return "the window's number";
+        default:
+          return "the stack's number";
       }
-    default: return "the end of input";
+    default:
+      return "the end of input";
   }
 }
 
 // What the parser would have taken where it stopped, as a message says it.
 std::string expectedText(const std::vector<ExpectedToken>& expected) {
-  if (expected.size() == 1 && expected.front().code == MONITOR) return "a description starts with MONITOR";
+  if (expected.size() == 1 && expected.front().code == MONITOR)
+    return "a description starts with MONITOR";
   std::vector<std::string> names;
   for (const ExpectedToken& t : expected) {
     std::string name = expectedName(t);
@@ -84,7 +95,8 @@ bool expects(const std::vector<ExpectedToken>& expected, std::int32_t code, Cons
 // checks point at, and the stacks still open.
 class TokenPlaces {
  public:
-  TokenPlaces(std::string_view text, DescriptionInspection::Places& places, DiagnosticList& diagnostics)
+  TokenPlaces(std::string_view text, DescriptionInspection::Places& places,
+              DiagnosticList& diagnostics)
       : text_(text), places_(places), diagnostics_(diagnostics) {}
 
   void take(const ReadToken& t) {
@@ -124,8 +136,8 @@ class TokenPlaces {
       if (!open_.empty()) {
         innermostOpen = open_.back().offset;
         std::size_t n = open_.size();
-        return "syntax error at end of input: " + std::to_string(n) + (n == 1 ? " stack is" : " stacks are") +
-               " still open";
+        return "syntax error at end of input: " + std::to_string(n) +
+               (n == 1 ? " stack is" : " stacks are") + " still open";
       }
       return "syntax error at end of input: " + expectedText(expected);
     }
@@ -159,15 +171,18 @@ class TokenPlaces {
     for (const OpenStack& s : open_) elements += s.elements;
     const std::size_t nesting = 2 * open_.size();
     if (elements >= nesting && elements >= completedClauses_) {
-      return "too many elements: the converter accepts at most " + std::to_string(mostElementsInOneStack) +
-             " in the stack of a monitor clause, fewer when stacks are nested or clauses come before it";
+      return "too many elements: the converter accepts at most " +
+             std::to_string(mostElementsInOneStack) +
+             " in the stack of a monitor clause, fewer when stacks are nested or clauses come "
+             "before it";
     }
     if (nesting >= completedClauses_) {
-      return "stacks nested too deeply: the converter accepts at most " + std::to_string(mostNestedStacks) +
+      return "stacks nested too deeply: the converter accepts at most " +
+             std::to_string(mostNestedStacks) +
              " stacks inside each other, fewer beside other elements";
     }
-    return "too many monitor clauses: the converter accepts at most " + std::to_string(mostMonitorClauses) +
-           ", fewer with larger stacks";
+    return "too many monitor clauses: the converter accepts at most " +
+           std::to_string(mostMonitorClauses) + ", fewer with larger stacks";
   }
 
  private:
@@ -177,18 +192,22 @@ class TokenPlaces {
   };
 
   void checkNumber(const ReadToken& t) {
-    std::string_view digits = text_.substr(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
+    std::string_view digits =
+        text_.substr(static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
     if (t.code == FIXED_NUMBER) digits.remove_suffix(1);
-    std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    std::string_view significant =
+        digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
     auto atLeast = [&](std::string_view bound) {
-      return significant.size() > bound.size() || (significant.size() == bound.size() && significant >= bound);
+      return significant.size() > bound.size() ||
+             (significant.size() == bound.size() && significant >= bound);
     };
     if (!atLeast("2147483648") || !diagnostics_.wants(DiagnosticKind::WrappedNumber)) return;
     const std::string read = std::to_string(t.value);
     const std::string shown = quoted(significant);
     diagnostics_.add(DiagnosticKind::WrappedNumber, static_cast<std::size_t>(t.offset),
                      atLeast("4294967296")
-                         ? "the converter reads " + shown + " as " + read + ": numbers wrap around modulo 4294967296"
+                         ? "the converter reads " + shown + " as " + read +
+                               ": numbers wrap around modulo 4294967296"
                          : "the converter reads " + shown + " as " + read +
                                ": numbers from 2147483648 on become negative 32-bit values");
   }
@@ -199,7 +218,8 @@ class TokenPlaces {
     const auto offset = static_cast<std::size_t>(t.offset);
     diagnostics_.add(DiagnosticKind::IgnoredNumber, offset,
                      quoted(text_.substr(offset, static_cast<std::size_t>(t.length))) +
-                         " is ignored: the stack of a monitor clause always fills the whole monitor, here monitor " +
+                         " is ignored: the stack of a monitor clause always fills the whole "
+                         "monitor, here monitor " +
                          std::to_string(monitor_));
   }
 
@@ -208,7 +228,7 @@ class TokenPlaces {
   DiagnosticList& diagnostics_;
   std::vector<OpenStack> open_;
   std::size_t completedClauses_ = 0;
-  std::int32_t monitor_ = 0;     // the number of the monitor clause being read
+  std::int32_t monitor_ = 0;    // the number of the monitor clause being read
   std::int32_t current_ = -1;   // the token taken last
   std::int32_t previous_ = -1;  // and the one before it
 };
@@ -243,19 +263,23 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     std::optional<std::size_t> innermostOpen;
     const std::optional<TypingHint> hint =
         stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
-    std::string message =
-        hint ? "syntax error at " + quoted(text_.substr(hint->offset, hint->length)) + ": " + hint->text
-             : seen.syntaxError(stop, read.expected, innermostOpen);
+    std::string message = hint ? "syntax error at " +
+                                     quoted(text_.substr(hint->offset, hint->length)) + ": " +
+                                     hint->text
+                               : seen.syntaxError(stop, read.expected, innermostOpen);
     if (hint) stopOffset = hint->offset;
     if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
       Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
-      if (innermostOpen) d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
+      if (innermostOpen)
+        d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
     }
   } else if (result == ParseMemoryExhausted) {
-    if (diagnostics_.wants(DiagnosticKind::TooDeep)) diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, seen.tooDeep());
+    if (diagnostics_.wants(DiagnosticKind::TooDeep))
+      diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, seen.tooDeep());
   } else if (result == ParseNoMemoryForRecord) {
     if (diagnostics_.wants(DiagnosticKind::OutOfMemory)) {
-      diagnostics_.addUnplaced(DiagnosticKind::OutOfMemory, "out of memory while reading the description");
+      diagnostics_.addUnplaced(DiagnosticKind::OutOfMemory,
+                               "out of memory while reading the description");
     }
   } else {
     DescriptionLayout layout = layoutDescription(tree_.first());
@@ -263,15 +287,18 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
       divided_ = writesGrid_ = true;
       placements_ = std::move(layout.placements);
       std::set<std::int32_t> used;
-      for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next) used.insert(e->monitor);
+      for (const MonitorEntry* e = tree_.first(); e != nullptr; e = e->next)
+        used.insert(e->monitor);
       monitors_ = arrangeMonitors(used, given);
       checkTree();
       checkStackRoom(diagnostics_, tree_.first(), monitors_, places_.stacks);
       checkPlacements();
     } else {
-      const DiagnosticKind kind =
-          layout.status == LayoutStatus::TooFine ? DiagnosticKind::TooFine : DiagnosticKind::OutOfMemory;
-      if (diagnostics_.wants(kind)) diagnostics_.add(kind, places_.clauses.at(layout.clause), layoutFailureText(layout));
+      const DiagnosticKind kind = layout.status == LayoutStatus::TooFine
+                                      ? DiagnosticKind::TooFine
+                                      : DiagnosticKind::OutOfMemory;
+      if (diagnostics_.wants(kind))
+        diagnostics_.add(kind, places_.clauses.at(layout.clause), layoutFailureText(layout));
     }
   }
   diagnostics_.locate(text_);
@@ -286,8 +313,9 @@ void DescriptionInspection::checkTree() {
     if (!isFirst && diagnostics_.wants(DiagnosticKind::RepeatedMonitor)) {
       const std::string monitor = std::to_string(e->monitor);
       Diagnostic& d = diagnostics_.add(DiagnosticKind::RepeatedMonitor, places_.clauses[clause],
-                                       "monitor " + monitor + " is divided again: its groups cover those of the "
-                                                              "earlier clause");
+                                       "monitor " + monitor +
+                                           " is divided again: its groups cover those of the "
+                                           "earlier clause");
       d.notes.push_back(noteAt(first->second, "monitor " + monitor + " is first divided here"));
     }
   }
@@ -313,8 +341,9 @@ void DescriptionInspection::checkTree() {
       }
     }
     if (hasRelative && relativeTotal == 0 && diagnostics_.wants(DiagnosticKind::ZeroWeights)) {
-      diagnostics_.add(DiagnosticKind::ZeroWeights, offset,
-                       "the relative weights of this stack add up to 0, so its relative elements get no room");
+      diagnostics_.add(
+          DiagnosticKind::ZeroWeights, offset,
+          "the relative weights of this stack add up to 0, so its relative elements get no room");
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
@@ -337,13 +366,14 @@ void DescriptionInspection::checkPlacements() {
   placements_.forEach([&](const WindowPlacement& p) {
     const PixelRect rect = rectOf(p);
     includeInBounds(rect);
-    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rect, p.monitor, monitors_.at(p.monitor),
-                     places_.windows[i].offset);
+    checkWindowPlace(diagnostics_, "window", static_cast<long long>(i + 1), rect, p.monitor,
+                     monitors_.at(p.monitor), places_.windows[i].offset);
     ++i;
   });
 }
 
-void DescriptionInspection::forEachWindow(const std::function<void(const WindowView&)>& visit) const {
+void DescriptionInspection::forEachWindow(
+    const std::function<void(const WindowView&)>& visit) const {
   std::size_t i = 0;
   placements_.forEach([&](const WindowPlacement& p) {
     const PixelRect rect = rectOf(p);

@@ -18,7 +18,8 @@
 // tree and placements, so any number can live side by side.
 class DescriptionInspection : public LayoutInspection {
  public:
-  DescriptionInspection(std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given);
+  DescriptionInspection(std::string_view bytes,
+                        const std::map<std::int32_t, MonitorGeometry>& given);
 
   void forEachWindow(const std::function<void(const WindowView&)>& visit) const override;
   std::optional<std::string> gridText() const override;
@@ -44,6 +45,6 @@ class DescriptionInspection : public LayoutInspection {
   DescriptionTree tree_;
   PlacementSequence placements_;
   Places places_;
-  bool divided_ = false;      // accepted and divided: the converter writes its groups
-  bool writesGrid_ = false;   // the converter writes a grid file at all
+  bool divided_ = false;     // accepted and divided: the converter writes its groups
+  bool writesGrid_ = false;  // the converter writes a grid file at all
 };

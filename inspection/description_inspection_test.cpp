@@ -17,15 +17,16 @@ std::string shown(const DescriptionInspection& inspection) {
   std::string text = formatDiagnostics(inspection.diagnostics(), "in.stack", inspection.text());
   text += inspection.gridText().value_or("(no grid file)\n");
   inspection.forEachWindow([&](const WindowView& w) {
-    text += std::to_string(w.group) + " on " + std::to_string(w.monitor) + ": " + rectText(w.grid) + " from " +
-            std::to_string(w.sourceOffset) + "+" + std::to_string(w.sourceLength) + "\n";
+    text += std::to_string(w.group) + " on " + std::to_string(w.monitor) + ": " + rectText(w.grid) +
+            " from " + std::to_string(w.sourceOffset) + "+" + std::to_string(w.sourceLength) + "\n";
   });
   return text;
 }
 
 // Descriptions that use every part of an inspection: placements, a warning, a refusal.
 const std::string descriptions[] = {
-    "MONITOR 1 HSTACK ( WINDOW WINDOW 2 VSTACK ( WINDOW 300! WINDOW ) )\nMONITOR 1 VSTACK ( WINDOW 0 )\n",
+    "MONITOR 1 HSTACK ( WINDOW WINDOW 2 VSTACK ( WINDOW 300! WINDOW ) )\nMONITOR 1 VSTACK ( WINDOW "
+    "0 )\n",
     "MONITOR 2 VSTACK ( WINDOW HSTACK 2 ( WINDOW 40! WINDOW ) )\n",
     "MONITOR 1 HSTACK ( WINDOW , WINDOW )\n",
 };
@@ -43,9 +44,11 @@ TEST(DescriptionInspection, SeveralLiveSideBySideEachWithItsOwnTreeAndPlacements
   ASSERT_NE(alone[0], alone[1]);
   // All alive at once, asked in turn, and released in an order of their own.
   std::vector<std::unique_ptr<DescriptionInspection>> live;
-  for (const std::string& d : descriptions) live.push_back(std::make_unique<DescriptionInspection>(d, noGeometry));
+  for (const std::string& d : descriptions)
+    live.push_back(std::make_unique<DescriptionInspection>(d, noGeometry));
   for (int round = 0; round < 2; ++round) {
-    for (std::size_t i = std::size(descriptions); i-- > 0;) EXPECT_EQ(shown(*live[i]), alone[i]) << i;
+    for (std::size_t i = std::size(descriptions); i-- > 0;)
+      EXPECT_EQ(shown(*live[i]), alone[i]) << i;
   }
   live[0].reset();
   EXPECT_EQ(shown(*live[1]), alone[1]);
@@ -59,7 +62,8 @@ TEST(DescriptionInspection, InspectionsOnThreadsOfTheirOwnDoNotMeet) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < std::size(descriptions); ++i) {
     threads.emplace_back([&, i] {
-      for (int round = 0; round < 200; ++round) seen[i].push_back(shown(DescriptionInspection(descriptions[i], {})));
+      for (int round = 0; round < 200; ++round)
+        seen[i].push_back(shown(DescriptionInspection(descriptions[i], {})));
     });
   }
   for (std::thread& t : threads) t.join();
@@ -82,22 +86,30 @@ TEST(DescriptionInspection, WordsASyntaxErrorFromWhatTheGrammarExpectedThere) {
       {"MONITOR 1 HSTACK ( )", "syntax error at ')': expected WINDOW, HSTACK or VSTACK"},
       {"MONITOR 1 HSTACK ( WINDOW - )",
        "syntax error at '-': expected WINDOW, HSTACK, VSTACK, ')' or the window's number"},
-      {"MONITOR 1 HSTACK ( WINDOW 2 - )", "syntax error at '-': expected WINDOW, HSTACK, VSTACK or ')'"},
+      {"MONITOR 1 HSTACK ( WINDOW 2 - )",
+       "syntax error at '-': expected WINDOW, HSTACK, VSTACK or ')'"},
       {"MONITOR 1 HSTACK ( VSTACK ( WINDOW ) 2 )",
-       "syntax error at '2': expected WINDOW, HSTACK, VSTACK or ')'; a stack's number goes before its '('"},
-      {"MONITOR 1 HSTACK ( WINDOW ) )", "syntax error at ')': expected MONITOR or the end of input"},
-      {"MONITOR 1 HSTACK ( WINDOW ) ( WINDOW )", "syntax error at '(': expected MONITOR or the end of input"},
-      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR", "syntax error at end of input: expected the monitor's number"},
+       "syntax error at '2': expected WINDOW, HSTACK, VSTACK or ')'; a stack's number goes before "
+       "its '('"},
+      {"MONITOR 1 HSTACK ( WINDOW ) )",
+       "syntax error at ')': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( WINDOW ) ( WINDOW )",
+       "syntax error at '(': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR",
+       "syntax error at end of input: expected the monitor's number"},
       {"MONITOR 1 HSTACK ( WINDOW ) WINDWO", "syntax error at 'WINDWO'; did you mean 'WINDOW'?"},
-      {"MONITOR 1 HSTACK ( WINDOW ) xyzzy", "syntax error at 'xyzzy': expected MONITOR or the end of input"},
-      {"MONITOR 1 HSTACK ( VSTACK ( WINDOW", "syntax error at end of input: 2 stacks are still open"},
+      {"MONITOR 1 HSTACK ( WINDOW ) xyzzy",
+       "syntax error at 'xyzzy': expected MONITOR or the end of input"},
+      {"MONITOR 1 HSTACK ( VSTACK ( WINDOW",
+       "syntax error at end of input: 2 stacks are still open"},
   };
   for (const auto& c : cases) {
     const DescriptionInspection inspection(c.input, noGeometry);
     // Warnings about what stands before the error may come first.
     const auto& shown = inspection.diagnostics().shown();
-    const auto error = std::find_if(shown.begin(), shown.end(),
-                                    [](const Diagnostic& d) { return d.severity == Severity::Error; });
+    const auto error = std::find_if(shown.begin(), shown.end(), [](const Diagnostic& d) {
+      return d.severity == Severity::Error;
+    });
     ASSERT_NE(error, shown.end()) << c.input;
     EXPECT_EQ(error->message, c.message) << c.input;
   }

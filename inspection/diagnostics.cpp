@@ -7,26 +7,46 @@ namespace {
 // How the line after the last shown diagnostic of a kind names the kind.
 std::string_view kindName(DiagnosticKind kind) {
   switch (kind) {
-    case DiagnosticKind::SyntaxError: return "syntax error";
-    case DiagnosticKind::ByteOrderMark: return "byte-order mark";
-    case DiagnosticKind::TooDeep: return "too deep";
-    case DiagnosticKind::UnreadableToken: return "unreadable token";
-    case DiagnosticKind::OutOfMemory: return "out of memory";
-    case DiagnosticKind::TooFine: return "divided too finely";
-    case DiagnosticKind::GridSyntax: return "grid file syntax";
-    case DiagnosticKind::Evaluation: return "edge evaluation";
-    case DiagnosticKind::WrappedNumber: return "wrapped number";
-    case DiagnosticKind::RepeatedMonitor: return "repeated monitor";
-    case DiagnosticKind::ZeroWeights: return "weights adding up to 0";
-    case DiagnosticKind::IgnoredNumber: return "ignored number";
-    case DiagnosticKind::StackRoom: return "stack room not filled";
-    case DiagnosticKind::EmptyWindow: return "window without room";
-    case DiagnosticKind::OutsideMonitor: return "window past its monitor";
-    case DiagnosticKind::SwappedTrigger: return "swapped trigger edges";
-    case DiagnosticKind::GroupCount: return "group count";
-    case DiagnosticKind::MissingKey: return "missing key";
-    case DiagnosticKind::RepeatedKey: return "repeated key";
-    case DiagnosticKind::count: break;
+    case DiagnosticKind::SyntaxError:
+      return "syntax error";
+    case DiagnosticKind::ByteOrderMark:
+      return "byte-order mark";
+    case DiagnosticKind::TooDeep:
+      return "too deep";
+    case DiagnosticKind::UnreadableToken:
+      return "unreadable token";
+    case DiagnosticKind::OutOfMemory:
+      return "out of memory";
+    case DiagnosticKind::TooFine:
+      return "divided too finely";
+    case DiagnosticKind::GridSyntax:
+      return "grid file syntax";
+    case DiagnosticKind::Evaluation:
+      return "edge evaluation";
+    case DiagnosticKind::WrappedNumber:
+      return "wrapped number";
+    case DiagnosticKind::RepeatedMonitor:
+      return "repeated monitor";
+    case DiagnosticKind::ZeroWeights:
+      return "weights adding up to 0";
+    case DiagnosticKind::IgnoredNumber:
+      return "ignored number";
+    case DiagnosticKind::StackRoom:
+      return "stack room not filled";
+    case DiagnosticKind::EmptyWindow:
+      return "window without room";
+    case DiagnosticKind::OutsideMonitor:
+      return "window past its monitor";
+    case DiagnosticKind::SwappedTrigger:
+      return "swapped trigger edges";
+    case DiagnosticKind::GroupCount:
+      return "group count";
+    case DiagnosticKind::MissingKey:
+      return "missing key";
+    case DiagnosticKind::RepeatedKey:
+      return "repeated key";
+    case DiagnosticKind::count:
+      break;
   }
   return "";
 }
@@ -102,23 +122,28 @@ void DiagnosticList::locate(std::string_view text) {
     all.push_back(&d);
     for (Diagnostic& n : d.notes) all.push_back(&n);
   }
-  std::stable_sort(all.begin(), all.end(), [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Diagnostic* a, const Diagnostic* b) { return a->offset < b->offset; });
   SourceLocator locator(text);
   for (Diagnostic* d : all) d->position = locator.locate(d->offset);
 }
 
 std::string_view severityName(Severity s) {
   switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Note: return "note";
+    case Severity::Error:
+      return "error";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Note:
+      return "note";
   }
   return "";
 }
 
 namespace {
 
-void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text, bool excerpt) {
+void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std::string_view text,
+               bool excerpt) {
   out += path;
   out += ':';
   if (d.hasPosition) {
@@ -143,7 +168,8 @@ void appendOne(std::string& out, const Diagnostic& d, std::string_view path, std
 
 }  // namespace
 
-std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text) {
+std::string formatDiagnostics(const DiagnosticList& list, std::string_view path,
+                              std::string_view text) {
   std::string out;
   // A name is shown as the text is: control bytes in it must not reach the terminal.
   const std::string shownPath = shownText(path);
@@ -155,8 +181,8 @@ std::string formatDiagnostics(const DiagnosticList& list, std::string_view path,
   for (std::size_t k = 0; k < static_cast<std::size_t>(DiagnosticKind::count); ++k) {
     const auto kind = static_cast<DiagnosticKind>(k);
     if (std::size_t more = list.unshown(kind)) {
-      out += shownPath + ": note: " + std::to_string(more) + " more \"" + std::string(kindName(kind)) +
-             "\" diagnostics not shown\n";
+      out += shownPath + ": note: " + std::to_string(more) + " more \"" +
+             std::string(kindName(kind)) + "\" diagnostics not shown\n";
     }
   }
   return out;

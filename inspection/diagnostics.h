@@ -42,7 +42,6 @@ enum class DiagnosticKind {
   count,
 };
 
-
 struct Diagnostic {
   Severity severity = Severity::Error;  // severityOf(kind), or Note for a note
   DiagnosticKind kind = DiagnosticKind::SyntaxError;
@@ -94,4 +93,5 @@ Diagnostic noteAt(std::size_t offset, std::string message);
 // "FILE:LINE:COLUMN: error: MESSAGE" (FILE:LINE: without a column), followed
 // for errors and their notes by the source line and a caret; then, for each
 // kind with more than were shown, one line that says how many more.
-std::string formatDiagnostics(const DiagnosticList& list, std::string_view path, std::string_view text);
+std::string formatDiagnostics(const DiagnosticList& list, std::string_view path,
+                              std::string_view text);

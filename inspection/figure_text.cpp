@@ -29,7 +29,8 @@ std::string figureText(const Rational& given) {
   // Decimals of the rest alone, which stays below a denominator this small, cannot overflow.
   constexpr RationalInt largestDecimalDenominator = RationalInt{1} << 80;
   RationalInt scale = 100;
-  for (int decimals = 2; decimals <= 12 && value.den < largestDecimalDenominator; ++decimals, scale *= 10) {
+  for (int decimals = 2; decimals <= 12 && value.den < largestDecimalDenominator;
+       ++decimals, scale *= 10) {
     // Rounded half up to this many decimals.
     RationalInt scaled = (rest * scale * 2 + value.den) / (value.den * 2);
     if (scaled == 0 || scaled == scale) continue;

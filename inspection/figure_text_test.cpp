@@ -11,7 +11,7 @@ TEST(FigureText, ShowsWhereAFigureIsNotWholeWithAsFewDecimalsAsThatTakes) {
   };
   const Case cases[] = {
       {{1920, 1}, "1920"},
-      {{3840, 2}, "1920"},            // not in lowest terms
+      {{3840, 2}, "1920"},  // not in lowest terms
       {{640, 3}, "213.33"},
       {{-1, 2}, "-0.5"},
       {{1248000001, 650000}, "1920.000002"},  // two decimals would read 1920

@@ -3,7 +3,8 @@
 #include "inspection/window_checks.h"
 #include "reader/text_input.h"
 
-GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given) {
+GridInspection::GridInspection(std::string_view bytes,
+                               const std::map<std::int32_t, MonitorGeometry>& given) {
   text_ = textModeText(bytes);
   const GridFile grid = readGridText(text_, diagnostics_);
   monitors_ = arrangeMonitors(grid.monitors, given);
@@ -32,20 +33,23 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
     const std::optional<std::int32_t>& monitor = g.gridMonitor;
     view.monitor = monitor.value_or(0);
     if (monitor) {
-      checkWindowPlace(diagnostics_, "group", g.number, view.grid, *monitor, monitors_.at(*monitor), g.offset, false);
+      checkWindowPlace(diagnostics_, "group", g.number, view.grid, *monitor, monitors_.at(*monitor),
+                       g.offset, false);
     } else if (!view.hasRoom() && diagnostics_.wants(DiagnosticKind::EmptyWindow)) {
-      diagnostics_.add(DiagnosticKind::EmptyWindow, g.offset,
-                       "group " + std::to_string(g.number) + " has no room: it is " + rectText(view.grid) +
-                           ", and the picture marks where it stands")
+      diagnostics_
+          .add(DiagnosticKind::EmptyWindow, g.offset,
+               "group " + std::to_string(g.number) + " has no room: it is " + rectText(view.grid) +
+                   ", and the picture marks where it stands")
           .hasColumn = false;
     }
     PixelRect& trigger = view.trigger;
     if (trigger.width.sign() < 0 || trigger.height.sign() < 0) {
       if (diagnostics_.wants(DiagnosticKind::SwappedTrigger)) {
-        diagnostics_.add(DiagnosticKind::SwappedTrigger, g.offset,
-                         "group " + std::to_string(g.number) + " has its trigger " +
-                             (trigger.width.sign() < 0 ? "left and right" : "top and bottom") +
-                             " edges swapped; it is drawn between them")
+        diagnostics_
+            .add(DiagnosticKind::SwappedTrigger, g.offset,
+                 "group " + std::to_string(g.number) + " has its trigger " +
+                     (trigger.width.sign() < 0 ? "left and right" : "top and bottom") +
+                     " edges swapped; it is drawn between them")
             .hasColumn = false;
       }
       if (trigger.width.sign() < 0) {
@@ -57,8 +61,9 @@ GridInspection::GridInspection(std::string_view bytes, const std::map<std::int32
         trigger.height.num = -trigger.height.num;
       }
     }
-    const Rational sameEdges[] = {*edge[GridTop] - *edge[TriggerTop], *edge[GridRight] - *edge[TriggerRight],
-                                  *edge[GridBottom] - *edge[TriggerBottom], *edge[GridLeft] - *edge[TriggerLeft]};
+    const Rational sameEdges[] = {
+        *edge[GridTop] - *edge[TriggerTop], *edge[GridRight] - *edge[TriggerRight],
+        *edge[GridBottom] - *edge[TriggerBottom], *edge[GridLeft] - *edge[TriggerLeft]};
     for (const Rational& d : sameEdges) view.triggerDiffers = view.triggerDiffers || d.num != 0;
     includeInBounds(view.grid);
     windows_.push_back(view);

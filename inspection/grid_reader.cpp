@@ -34,8 +34,8 @@ Piece trimmed(std::string_view text, std::size_t offset) {
 // One token of an edge expression.
 struct ExpressionToken {
   enum Kind { Number, Monitor, Plus, Minus, Times, Divide } kind = Number;
-  std::size_t offset = 0;  // where it stands in the text
-  RationalInt number = 0;  // for Number
+  std::size_t offset = 0;    // where it stands in the text
+  RationalInt number = 0;    // for Number
   std::int32_t monitor = 0;  // for Monitor
   Placeholder placeholder = Placeholder::Left;
 };
@@ -78,7 +78,8 @@ class ExpressionLexer {
       if (length == 0) {
         const std::string_view written = text_.substr(0, text_.find(']') + 1);
         const std::optional<std::string> meant = meantPlaceholder(written);
-        error = "unknown placeholder " + shortShownText(written) + (meant ? "; did you mean " + *meant + "?" : "");
+        error = "unknown placeholder " + shortShownText(written) +
+                (meant ? "; did you mean " + *meant + "?" : "");
         return false;
       }
       advance(length);
@@ -92,8 +93,9 @@ class ExpressionLexer {
       for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text_[i] - '0');
       advance(n);
     } else if (const char* op = c != 0 ? std::strchr("+-*/", c) : nullptr) {
-      static constexpr ExpressionToken::Kind kinds[] = {ExpressionToken::Plus, ExpressionToken::Minus,
-                                                        ExpressionToken::Times, ExpressionToken::Divide};
+      static constexpr ExpressionToken::Kind kinds[] = {
+          ExpressionToken::Plus, ExpressionToken::Minus, ExpressionToken::Times,
+          ExpressionToken::Divide};
       token.kind = kinds[op - "+-*/"];
       advance(1);
     } else {
@@ -119,7 +121,8 @@ class ExpressionLexer {
 
 class GridReader {
  public:
-  GridReader(std::string_view text, DiagnosticList& diagnostics) : text_(text), diagnostics_(diagnostics) {}
+  GridReader(std::string_view text, DiagnosticList& diagnostics)
+      : text_(text), diagnostics_(diagnostics) {}
 
   GridFile read() {
     std::size_t start = 0;
@@ -135,12 +138,14 @@ class GridReader {
       error(0, "a grid file starts with its [Groups] section");
     } else if (!declaredGiven_) {
       error(headerOffset_, "no NumberOfGroups in [Groups]");
-    } else if (declared_ && !unreadableSection_ && *declared_ != static_cast<long long>(groupsRead_) &&
+    } else if (declared_ && !unreadableSection_ &&
+               *declared_ != static_cast<long long>(groupsRead_) &&
                diagnostics_.wants(DiagnosticKind::GroupCount)) {
       // Where a section line could not be read, how many groups were meant is not known.
-      diagnostics_.add(DiagnosticKind::GroupCount, declaredLine_,
-                       "NumberOfGroups is " + std::to_string(*declared_) + " but the file has " +
-                           std::to_string(groupsRead_) + " groups")
+      diagnostics_
+          .add(DiagnosticKind::GroupCount, declaredLine_,
+               "NumberOfGroups is " + std::to_string(*declared_) + " but the file has " +
+                   std::to_string(groupsRead_) + " groups")
           .hasColumn = false;
     }
     return std::move(grid_);
@@ -148,11 +153,14 @@ class GridReader {
 
  private:
   void error(std::size_t offset, std::string message) {
-    if (diagnostics_.wants(DiagnosticKind::GridSyntax)) diagnostics_.add(DiagnosticKind::GridSyntax, offset, std::move(message));
+    if (diagnostics_.wants(DiagnosticKind::GridSyntax))
+      diagnostics_.add(DiagnosticKind::GridSyntax, offset, std::move(message));
   }
 
   void readLine(Piece content, std::size_t lineStart) {
-    if (content.text.empty() || content.text.front() == ';' || content.text.front() == '#' || notAGridFile_) return;
+    if (content.text.empty() || content.text.front() == ';' || content.text.front() == '#' ||
+        notAGridFile_)
+      return;
     if (!sawHeader_ && !isGroupsHeader(content.text)) {
       notAGridFile_ = true;
       return error(content.offset, "a grid file starts with its [Groups] section");
@@ -171,13 +179,14 @@ class GridReader {
     }
     if (index == edgeKeyCount) {
       const std::optional<std::string_view> meant = closeWord(key.text, edgeKeyNames);
-      return error(key.offset,
-                   "unknown key " + shortShownText(key.text) + (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
+      return error(key.offset, "unknown key " + shortShownText(key.text) +
+                                   (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
     }
     EdgeExpression& expression = group_->edges[index];
     if (expression.given) {
       if (diagnostics_.wants(DiagnosticKind::RepeatedKey)) {
-        diagnostics_.add(DiagnosticKind::RepeatedKey, key.offset, std::string(key.text) + " given twice; the first is used");
+        diagnostics_.add(DiagnosticKind::RepeatedKey, key.offset,
+                         std::string(key.text) + " given twice; the first is used");
       }
       return;
     }
@@ -202,14 +211,16 @@ class GridReader {
     inHeader_ = false;
     inUnknownSection_ = true;
     unreadableSection_ = unreadableSection_ || content.text.back() != ']';
-    if (content.text.back() != ']') return error(content.offset, "a section name must end with ']'");
+    if (content.text.back() != ']')
+      return error(content.offset, "a section name must end with ']'");
     std::string_view name = content.text.substr(1, content.text.size() - 2);
     long long number = 0;
     auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
     // The keys of a section that cannot be read are passed over with it.
     inUnknownSection_ = failure != std::errc() || end != name.data() + name.size();
     unreadableSection_ = unreadableSection_ || inUnknownSection_;
-    if (inUnknownSection_) return error(content.offset, "unknown section [" + shortShownText(name) + "]");
+    if (inUnknownSection_)
+      return error(content.offset, "unknown section [" + shortShownText(name) + "]");
     ++groupsRead_;
     group_ = GridGroup{number, lineStart, {}, {}};
     gridMonitorsDiffer_ = false;
@@ -221,7 +232,8 @@ class GridReader {
     }
     declaredGiven_ = true;
     long long declared = 0;
-    auto [end, failure] = std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
+    auto [end, failure] =
+        std::from_chars(value.text.data(), value.text.data() + value.text.size(), declared);
     if (failure != std::errc() || end != value.text.data() + value.text.size() || declared < 0) {
       return error(value.offset, "NumberOfGroups must be a whole number");
     }
@@ -243,8 +255,9 @@ class GridReader {
         if (i > 0) names += i + 1 == missing.size() ? " and " : ", ";
         names += missing[i];
       }
-      diagnostics_.add(DiagnosticKind::MissingKey, group_->offset,
-                       "group " + std::to_string(group_->number) + " has no " + names + "; it is not drawn")
+      diagnostics_
+          .add(DiagnosticKind::MissingKey, group_->offset,
+               "group " + std::to_string(group_->number) + " has no " + names + "; it is not drawn")
           .hasColumn = false;
     }
     // Only complete groups are kept: a file of bare section lines would
@@ -312,7 +325,8 @@ class GridReader {
 // lookahead. With no placeholder values it checks the form alone.
 class Evaluator {
  public:
-  Evaluator(const EdgeExpression& e, const PlaceholderValue& value, std::string& error, std::size_t& errorOffset)
+  Evaluator(const EdgeExpression& e, const PlaceholderValue& value, std::string& error,
+            std::size_t& errorOffset)
       : lexer_(e), end_(e.offset), value_(value), error_(error), errorOffset_(errorOffset) {
     take();
   }
@@ -347,7 +361,9 @@ class Evaluator {
     return std::nullopt;
   }
 
-  std::optional<Rational> fail(const std::string& what) { return failAt(has_ ? token_.offset : end_, what); }
+  std::optional<Rational> fail(const std::string& what) {
+    return failAt(has_ ? token_.offset : end_, what);
+  }
 
   // Every value stays below 2^60, so that no single operation on two of them,
   // nor the picture's arithmetic after, can leave 128 bits.
@@ -422,10 +438,12 @@ class Evaluator {
 
 }  // namespace
 
-GridFile readGridText(std::string_view text, DiagnosticList& diagnostics) { return GridReader(text, diagnostics).read(); }
+GridFile readGridText(std::string_view text, DiagnosticList& diagnostics) {
+  return GridReader(text, diagnostics).read();
+}
 
-std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value, std::string& error,
-                                 std::size_t& errorOffset) {
+std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value,
+                                 std::string& error, std::size_t& errorOffset) {
   error.clear();
   return Evaluator(expression, value, error, errorOffset).run();
 }

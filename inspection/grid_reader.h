@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/rational.h"
+#include "inspection/diagnostics.h"
 #include "output/grid_format.h"
 
 // A grid file read back: its groups, each with the eight edge expressions of
@@ -30,7 +30,7 @@ struct EdgeExpression {
 // A group all of whose edges could be read.
 struct GridGroup {
   long long number = 0;
-  std::size_t offset = 0;  // where its section line starts
+  std::size_t offset = 0;                          // where its section line starts
   std::array<EdgeExpression, edgeKeyCount> edges;  // in the order of EdgeKey
   // The monitor its grid edges name, when they name exactly one.
   std::optional<std::int32_t> gridMonitor;
@@ -48,5 +48,5 @@ GridFile readGridText(std::string_view text, DiagnosticList& diagnostics);
 
 // Evaluates an expression exactly; on failure returns nothing, with what is
 // wrong and the offset of the token where it goes wrong.
-std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value, std::string& error,
-                                 std::size_t& errorOffset);
+std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value,
+                                 std::string& error, std::size_t& errorOffset);

@@ -42,7 +42,8 @@ std::string repeated(const std::string& piece, std::size_t bytes) {
 
 TEST(GridReader, TakesAtMostSixteenBytesForEachByteItReads) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory and guards every block; measured in the plain build";
+  GTEST_SKIP()
+      << "AddressSanitizer keeps freed memory and guards every block; measured in the plain build";
 #endif
   constexpr std::size_t size = 4 << 20;
   const std::string header = "[Groups]\nNumberOfGroups = 1\n";
@@ -52,14 +53,16 @@ TEST(GridReader, TakesAtMostSixteenBytesForEachByteItReads) {
   } cases[] = {
       {"a run of minus signs", header + "[1]\nGridLeft = " + std::string(size, '-') + "1\n"},
       {"bare section lines", header + repeated("[1]\n", size)},
-      {"complete groups", header + repeated("[1]\nTriggerTop=1\nTriggerRight=1\nTriggerBottom=1\nTriggerLeft=1\n"
-                                             "GridTop=1\nGridRight=1\nGridBottom=1\nGridLeft=1\n",
-                                             size)},
+      {"complete groups",
+       header + repeated("[1]\nTriggerTop=1\nTriggerRight=1\nTriggerBottom=1\nTriggerLeft=1\n"
+                         "GridTop=1\nGridRight=1\nGridBottom=1\nGridLeft=1\n",
+                         size)},
   };
   for (const auto& c : cases) {
     const long peak = peakMemoryOfReading(c.text);
     ASSERT_GE(peak, 0) << c.what;
-    EXPECT_LE(static_cast<double>(peak) / static_cast<double>(c.text.size()), 16.0) << c.what << ": " << peak;
+    EXPECT_LE(static_cast<double>(peak) / static_cast<double>(c.text.size()), 16.0)
+        << c.what << ": " << peak;
   }
 }
 

@@ -12,8 +12,8 @@ bool isGridFile(std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<LayoutInspection> inspectLayout(std::string_view bytes,
-                                                const std::map<std::int32_t, MonitorGeometry>& given) {
+std::unique_ptr<LayoutInspection> inspectLayout(
+    std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given) {
   if (isGridFile(bytes)) return std::make_unique<GridInspection>(bytes, given);
   return std::make_unique<DescriptionInspection>(bytes, given);
 }

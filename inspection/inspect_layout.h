@@ -11,5 +11,5 @@
 // (others 1920x1080, left to right): as a grid file when they start with its
 // [Groups] section, else as a description. A description uses the converter's
 // process-wide tree and placements while the result lives: one at a time.
-std::unique_ptr<LayoutInspection> inspectLayout(std::string_view bytes,
-                                                const std::map<std::int32_t, MonitorGeometry>& given);
+std::unique_ptr<LayoutInspection> inspectLayout(
+    std::string_view bytes, const std::map<std::int32_t, MonitorGeometry>& given);

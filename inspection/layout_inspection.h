@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
 #include "geometry/pixel_rect.h"
+#include "inspection/diagnostics.h"
 
 // One input, a layout description or a grid file, read as the programs read
 // it and placed on monitors of a chosen geometry: what is wrong with it, and

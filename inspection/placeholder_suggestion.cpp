@@ -11,13 +11,16 @@ namespace {
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
 
 // The candidate word is, ignoring case, or is close to.
-std::optional<std::string_view> meant(std::string_view word, std::span<const std::string_view> candidates) {
+std::optional<std::string_view> meant(std::string_view word,
+                                      std::span<const std::string_view> candidates) {
   for (std::string_view c : candidates) {
     if (sameIgnoringCase(word, c)) return c;
   }
@@ -37,8 +40,12 @@ std::optional<std::string> meantPlaceholder(std::string_view written) {
   const std::optional<std::string_view> prefix = meant(inside.substr(0, digits), monitor);
   const std::optional<std::string_view> placeholder = meant(inside.substr(name), placeholderNames);
   if (!prefix || !placeholder) return std::nullopt;
-  // Appended piece by piece: GCC 12 warns falsely of a literal joined to a string in release builds.
+  // Appended piece by piece: GCC 12 warns falsely of a literal joined to a string in release
+  // builds.
   std::string meant(1, '[');
-  meant.append(*prefix).append(inside.substr(digits, name - digits)).append(*placeholder).append(1, ']');
+  meant.append(*prefix)
+      .append(inside.substr(digits, name - digits))
+      .append(*placeholder)
+      .append(1, ']');
   return meant;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "geometry/rational.h"
 #include "inspection/figure_text.h"
 #include "inspection/window_checks.h"
-#include "geometry/rational.h"
 
 namespace {
 
@@ -66,24 +66,28 @@ void checkStackRoom(DiagnosticList& diagnostics, const MonitorEntry* root,
     const Rational left = extent - fixed;
     const char* dimension = across ? "width" : "height";
     const std::string where = monitorText(area.monitor, monitors.at(area.monitor));
-    if ((left.sign() < 0 || (left.sign() > 0 && !hasRelative)) && diagnostics.wants(DiagnosticKind::StackRoom)) {
+    if ((left.sign() < 0 || (left.sign() > 0 && !hasRelative)) &&
+        diagnostics.wants(DiagnosticKind::StackRoom)) {
       diagnostics.add(DiagnosticKind::StackRoom, offset,
                       left.sign() < 0
-                          ? "the fixed sizes in this stack need " + figureText(fixed) + " pixels of " + dimension +
-                                ", " + figureText(-left) + " more than the " + figureText(extent) + " it has on " + where
+                          ? "the fixed sizes in this stack need " + figureText(fixed) +
+                                " pixels of " + dimension + ", " + figureText(-left) +
+                                " more than the " + figureText(extent) + " it has on " + where
                           : "the fixed sizes in this stack take " + figureText(fixed) + " of the " +
-                                figureText(extent) + " pixels of its " + dimension + " on " + where +
-                                ", and no relative element takes the rest: " + figureText(left) +
-                                " pixels are left empty");
+                                figureText(extent) + " pixels of its " + dimension + " on " +
+                                where + ", and no relative element takes the rest: " +
+                                figureText(left) + " pixels are left empty");
     }
     std::vector<Area> children;
     for (const NodeList* cell = area.node->children; cell != nullptr; cell = cell->next) {
       const LayoutNode* child = cell->item;
       Rational along = Rational::of(child->amount);
       if (child->fixed == 0) {
-        along = weights != 0 ? left * Rational::of(child->amount) / Rational::of(weights) : Rational{};
+        along =
+            weights != 0 ? left * Rational::of(child->amount) / Rational::of(weights) : Rational{};
       }
-      children.push_back({child, across ? along : area.width, across ? area.height : along, area.monitor, true});
+      children.push_back(
+          {child, across ? along : area.width, across ? area.height : along, area.monitor, true});
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }

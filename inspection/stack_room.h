@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "inspection/diagnostics.h"
 #include "geometry/monitor_geometry.h"
+#include "inspection/diagnostics.h"
 #include "reader/layout_tree.h"
 
 // Warns of each stack whose fixed sizes do not fit the room it has at the

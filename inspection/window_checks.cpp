@@ -5,8 +5,8 @@
 #include "inspection/figure_text.h"
 
 std::string rectText(const PixelRect& r) {
-  return figureText(r.width) + "x" + figureText(r.height) + " at (" + figureText(r.left) + ", " + figureText(r.top) +
-         ")";
+  return figureText(r.width) + "x" + figureText(r.height) + " at (" + figureText(r.left) + ", " +
+         figureText(r.top) + ")";
 }
 
 namespace {
@@ -27,9 +27,9 @@ std::string monitorText(std::int32_t number, const MonitorGeometry& monitor) {
          std::to_string(monitor.height) + ")";
 }
 
-void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number, const PixelRect& rect,
-                      std::int32_t monitorNumber, const MonitorGeometry& monitor, std::size_t offset,
-                      bool hasColumn) {
+void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long number,
+                      const PixelRect& rect, std::int32_t monitorNumber,
+                      const MonitorGeometry& monitor, std::size_t offset, bool hasColumn) {
   auto what = [&] { return std::string(noun).append(" ").append(std::to_string(number)); };
   const int widthSign = rect.width.sign();
   const int heightSign = rect.height.sign();
@@ -40,10 +40,10 @@ void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
       if (widthSign < 0) lacks.push_back("a negative width");
       if (heightSign == 0) lacks.push_back("no height");
       if (heightSign < 0) lacks.push_back("a negative height");
-      diagnostics.add(DiagnosticKind::EmptyWindow, offset,
-                      what() + " has " + joined(lacks) + " on " + monitorText(monitorNumber, monitor) + ": it is " +
-                          rectText(rect) +
-                          ", and the picture marks where it stands")
+      diagnostics
+          .add(DiagnosticKind::EmptyWindow, offset,
+               what() + " has " + joined(lacks) + " on " + monitorText(monitorNumber, monitor) +
+                   ": it is " + rectText(rect) + ", and the picture marks where it stands")
           .hasColumn = hasColumn;
     }
     return;
@@ -54,9 +54,11 @@ void checkWindowPlace(DiagnosticList& diagnostics, const char* noun, long long n
   if (rect.right.compare(*monitor.x + monitor.width) > 0) edges.push_back("right");
   if (rect.bottom.compare(*monitor.y + monitor.height) > 0) edges.push_back("bottom");
   if (!edges.empty() && diagnostics.wants(DiagnosticKind::OutsideMonitor)) {
-    diagnostics.add(DiagnosticKind::OutsideMonitor, offset,
-                    what() + " reaches past the " + joined(edges) + (edges.size() == 1 ? " edge" : " edges") + " of " +
-                        monitorText(monitorNumber, monitor) + ": it is " + rectText(rect))
+    diagnostics
+        .add(DiagnosticKind::OutsideMonitor, offset,
+             what() + " reaches past the " + joined(edges) +
+                 (edges.size() == 1 ? " edge" : " edges") + " of " +
+                 monitorText(monitorNumber, monitor) + ": it is " + rectText(rect))
         .hasColumn = hasColumn;
   }
 }

@@ -12,8 +12,8 @@
 // it stopped and at which monitor clause.
 struct DescriptionLayout {
   LayoutStatus status = LayoutStatus::Done;
-  std::int32_t monitor = 0;  // the monitor that could not be divided
-  std::size_t clause = 0;    // and its clause's place in the chain, from 0
+  std::int32_t monitor = 0;      // the monitor that could not be divided
+  std::size_t clause = 0;        // and its clause's place in the chain, from 0
   PlacementSequence placements;  // of every monitor, in chain order; empty unless Done
 };
 

@@ -22,7 +22,8 @@ template <typename Unsigned>
 bool narrowed(Unsigned magnitude, bool negative, std::int32_t& part) {
   constexpr Unsigned largest = std::numeric_limits<std::int32_t>::max();
   if (magnitude > largest + (negative ? 1 : 0)) return false;
-  part = negative ? static_cast<std::int32_t>(Unsigned{0} - magnitude) : static_cast<std::int32_t>(magnitude);
+  part = negative ? static_cast<std::int32_t>(Unsigned{0} - magnitude)
+                  : static_cast<std::int32_t>(magnitude);
   return true;
 }
 
@@ -40,7 +41,8 @@ Fraction reduced(Signed num, Signed den) {
     denMagnitude /= g;
   }
   Fraction result;
-  if (!narrowed(numMagnitude, num < 0, result.num) || !narrowed(denMagnitude, den < 0, result.den)) {
+  if (!narrowed(numMagnitude, num < 0, result.num) ||
+      !narrowed(denMagnitude, den < 0, result.den)) {
     return overflowFraction;
   }
   return result;
@@ -51,7 +53,8 @@ Fraction reduced(Signed num, Signed den) {
 Fraction reduceFraction(std::int64_t num, std::int64_t den) {
   // Division is the cost here, and it is far cheaper on 32-bit operands.
   constexpr auto fits = [](std::int64_t v) {
-    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    return v >= std::numeric_limits<std::int32_t>::min() &&
+           v <= std::numeric_limits<std::int32_t>::max();
   };
   if (fits(num) && fits(den)) {
     return reduced<std::uint32_t>(static_cast<std::int32_t>(num), static_cast<std::int32_t>(den));
@@ -62,7 +65,8 @@ Fraction reduceFraction(std::int64_t num, std::int64_t den) {
 Fraction addFractions(Fraction a, Fraction b) {
   std::int64_t sum;
   if (__builtin_add_overflow(std::int64_t{a.num} * b.den, std::int64_t{b.num} * a.den, &sum)) {
-    return reduced<WideUnsigned>(WideInt{a.num} * b.den + WideInt{b.num} * a.den, WideInt{a.den} * b.den);
+    return reduced<WideUnsigned>(WideInt{a.num} * b.den + WideInt{b.num} * a.den,
+                                 WideInt{a.den} * b.den);
   }
   return reduceFraction(sum, std::int64_t{a.den} * b.den);
 }
@@ -70,13 +74,15 @@ Fraction addFractions(Fraction a, Fraction b) {
 // Unlike a sum, this difference always fits in 64 bits: leaving them would take
 // a product of +2^62 less one of -2^62, and no 32-bit factors give -2^62.
 Fraction subtractFractions(Fraction a, Fraction b) {
-  return reduceFraction(std::int64_t{a.num} * b.den - std::int64_t{b.num} * a.den, std::int64_t{a.den} * b.den);
+  return reduceFraction(std::int64_t{a.num} * b.den - std::int64_t{b.num} * a.den,
+                        std::int64_t{a.den} * b.den);
 }
 
 Fraction scaleFraction(Fraction f, std::int64_t amount, std::int64_t total) {
   std::int64_t num;
   std::int64_t den;
-  if (__builtin_mul_overflow(std::int64_t{f.num}, amount, &num) || __builtin_mul_overflow(std::int64_t{f.den}, total, &den)) {
+  if (__builtin_mul_overflow(std::int64_t{f.num}, amount, &num) ||
+      __builtin_mul_overflow(std::int64_t{f.den}, total, &den)) {
     return reduced<WideUnsigned>(WideInt{f.num} * amount, WideInt{f.den} * total);
   }
   return reduceFraction(num, den);

@@ -20,9 +20,17 @@ struct ReduceCase {
 
 TEST(ReduceFraction, KeepsEachSignWhereItStands) {
   const ReduceCase cases[] = {
-      {6, 4, {3, 2}},    {-6, 4, {-3, 2}},     {6, -4, {3, -2}},  {12, 18, {2, 3}},
-      {-900, 9, {-100, 1}}, {0, 7, {0, 1}},    {0, -7, {0, -1}},  {5, 1, {5, 1}},
-      {int32Min, 1, {int32Min, 1}}, {int32Min, int32Min, {-1, -1}}, {int32Max, int32Max, {1, 1}},
+      {6, 4, {3, 2}},
+      {-6, 4, {-3, 2}},
+      {6, -4, {3, -2}},
+      {12, 18, {2, 3}},
+      {-900, 9, {-100, 1}},
+      {0, 7, {0, 1}},
+      {0, -7, {0, -1}},
+      {5, 1, {5, 1}},
+      {int32Min, 1, {int32Min, 1}},
+      {int32Min, int32Min, {-1, -1}},
+      {int32Max, int32Max, {1, 1}},
       {int32Min, 2, {-(1 << 30), 1}},
   };
   for (const ReduceCase& c : cases) {
@@ -54,8 +62,19 @@ void expectSameAsEuclid(Unsigned a, Unsigned b) {
 }
 
 TEST(GreatestCommonDivisor, AgreesWithEuclidAtEveryWidth) {
-  const std::uint64_t values[] = {0, 1, 2, 3, 12, 18, 1024, 3 << 20, 2147483648u, 4294967295u,
-                                  std::uint64_t{1} << 63, 18446744073709551615u, 600851475143};
+  const std::uint64_t values[] = {0,
+                                  1,
+                                  2,
+                                  3,
+                                  12,
+                                  18,
+                                  1024,
+                                  3 << 20,
+                                  2147483648u,
+                                  4294967295u,
+                                  std::uint64_t{1} << 63,
+                                  18446744073709551615u,
+                                  600851475143};
   for (std::uint64_t a : values) {
     for (std::uint64_t b : values) {
       expectSameAsEuclid(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
@@ -89,7 +108,8 @@ TEST(AddFractions, CrossMultipliesThenReducesOnce) {
 }
 
 TEST(AddFractions, IsTheSameInEitherOrder) {
-  const Fraction values[] = {{0, 1}, {1, 1}, {-1, 3}, {2, 3}, {5, -7}, {-200, 3}, {int32Max, 2}, {int32Min, 3}, {9, 4}};
+  const Fraction values[] = {{0, 1},    {1, 1},        {-1, 3},       {2, 3}, {5, -7},
+                             {-200, 3}, {int32Max, 2}, {int32Min, 3}, {9, 4}};
   for (Fraction a : values) {
     for (Fraction b : values) EXPECT_EQ(addFractions(a, b), addFractions(b, a));
   }
@@ -120,7 +140,8 @@ TEST(ScaleFraction, MultipliesWithoutReducingTheRatioFirst) {
   // A total beyond 32 bits still gives the exact share.
   EXPECT_EQ(scaleFraction({1, 1}, int32Max, 2 * std::int64_t{int32Max}), (Fraction{1, 2}));
   // The denominator's product needs more than 64 bits; the result does not.
-  EXPECT_EQ(scaleFraction({1 << 20, int32Max}, int32Max, std::int64_t{1} << 40), (Fraction{1, 1 << 20}));
+  EXPECT_EQ(scaleFraction({1 << 20, int32Max}, int32Max, std::int64_t{1} << 40),
+            (Fraction{1, 1 << 20}));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ template <typename Unsigned>
 int trailingZeros(Unsigned v) {  // v must not be 0
   if constexpr (sizeof(Unsigned) > sizeof(unsigned long long)) {
     const auto low = static_cast<unsigned long long>(v);
-    return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<unsigned long long>(v >> 64));
+    return low != 0 ? __builtin_ctzll(low)
+                    : 64 + __builtin_ctzll(static_cast<unsigned long long>(v >> 64));
   } else {
     return __builtin_ctzll(v);
   }

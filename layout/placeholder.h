@@ -12,5 +12,5 @@ inline constexpr std::string_view placeholderOpening = "[Monitor";
 enum class Placeholder { Left, Top, Right, Bottom, Width, Height };
 inline constexpr std::size_t placeholderCount = 6;
 
-inline constexpr std::string_view placeholderNames[placeholderCount] = {"Left",   "Top",   "Right",
-                                                                        "Bottom", "Width", "Height"};
+inline constexpr std::string_view placeholderNames[placeholderCount] = {
+    "Left", "Top", "Right", "Bottom", "Width", "Height"};

@@ -29,7 +29,9 @@ class PlacementSequence {
   bool append(const WindowPlacement& placement);
 
   std::size_t size() const { return count_; }
-  const WindowPlacement& operator[](std::size_t i) const { return blocks_[i / blockSize][i % blockSize]; }
+  const WindowPlacement& operator[](std::size_t i) const {
+    return blocks_[i / blockSize][i % blockSize];
+  }
 
   template <typename Visit>
   void forEach(Visit&& visit) const {

@@ -16,7 +16,7 @@ struct OpenStack {
   Fraction share;        // the stack's share of the divided axis
   Fraction freePixels;   // its pixels on that axis less those of its fixed children
   std::int64_t relativeTotal;
-  Measure acrossStart;   // the other axis, the same for every child
+  Measure acrossStart;  // the other axis, the same for every child
   Measure acrossExtent;
   Measure childExtent{};  // the extent of the child placed last
   // Siblings of the same weight get the same extent: it is formed once for a run of them.
@@ -26,7 +26,8 @@ struct OpenStack {
 };
 
 // Sums of amounts are exact: 32-bit amounts cannot overflow 64 bits in any list the parser accepts.
-OpenStack openStack(const LayoutNode* node, Measure left, Measure width, Measure top, Measure height) {
+OpenStack openStack(const LayoutNode* node, Measure left, Measure width, Measure top,
+                    Measure height) {
   std::int64_t relativeTotal = 0;
   std::int64_t fixedTotal = 0;
   for (const NodeList* cell = node->children; cell != nullptr; cell = cell->next) {
@@ -41,10 +42,17 @@ OpenStack openStack(const LayoutNode* node, Measure left, Measure width, Measure
   const Measure extent = horizontal ? width : height;
   Fraction freePixels = overflowFraction;
   if (fixedTotal >= INT32_MIN && fixedTotal <= INT32_MAX) {
-    freePixels = subtractFractions(extent.pixels, makeFraction(static_cast<std::int32_t>(fixedTotal)));
+    freePixels =
+        subtractFractions(extent.pixels, makeFraction(static_cast<std::int32_t>(fixedTotal)));
   }
-  return {node->children, horizontal, start, extent.share, freePixels, relativeTotal,
-          horizontal ? top : left, horizontal ? height : width};
+  return {node->children,
+          horizontal,
+          start,
+          extent.share,
+          freePixels,
+          relativeTotal,
+          horizontal ? top : left,
+          horizontal ? height : width};
 }
 
 // The extent of the stack's next child on the divided axis; false when it does not fit.
@@ -78,13 +86,13 @@ bool advance(OpenStack& s) {
 
 }  // namespace
 
-bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width, Measure top,
-                  Measure height) {
+bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width,
+                  Measure top, Measure height) {
   return placements.append({monitor, left, width, top, height});
 }
 
-LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node, Measure left,
-                        Measure width, Measure top, Measure height) {
+LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node,
+                        Measure left, Measure width, Measure top, Measure height) {
   if (node->kind != HStack && node->kind != VStack) {
     return addPlacement(placements, monitor, left, width, top, height) ? LayoutStatus::Done
                                                                        : LayoutStatus::OutOfMemory;

@@ -15,12 +15,12 @@ enum class LayoutStatus {
 // Divides the area (left, width, top, height) among the node's windows and
 // appends one placement per window to placements, depth first. Stops at the
 // first value that does not fit; the placements appended so far stay.
-LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node, Measure left,
-                        Measure width, Measure top, Measure height);
+LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node,
+                        Measure left, Measure width, Measure top, Measure height);
 
 // Appends one placement built from its arguments, in field order.
-bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width, Measure top,
-                  Measure height);
+bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width,
+                  Measure top, Measure height);
 
 // The area of a whole monitor: left 0, width 1, top 0, height 1, no pixels.
 LayoutStatus layoutMonitor(PlacementSequence& placements, const MonitorEntry& entry);

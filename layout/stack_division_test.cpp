@@ -15,13 +15,18 @@ LayoutNode* win(std::int32_t amount = 1, bool fixed = false) {
   return new LayoutNode{Window, static_cast<std::int16_t>(fixed), amount, nullptr};
 }
 LayoutNode* px(std::int32_t pixels) { return win(pixels, true); }
-LayoutNode* stackOf(NodeKind kind, std::int32_t amount, bool fixed, std::initializer_list<LayoutNode*> items) {
+LayoutNode* stackOf(NodeKind kind, std::int32_t amount, bool fixed,
+                    std::initializer_list<LayoutNode*> items) {
   NodeList* first = nullptr;
   for (auto it = std::rbegin(items); it != std::rend(items); ++it) first = new NodeList{*it, first};
   return new LayoutNode{kind, static_cast<std::int16_t>(fixed), amount, first};
 }
-LayoutNode* hs(std::initializer_list<LayoutNode*> items) { return stackOf(HStack, 1, false, items); }
-LayoutNode* vs(std::initializer_list<LayoutNode*> items) { return stackOf(VStack, 1, false, items); }
+LayoutNode* hs(std::initializer_list<LayoutNode*> items) {
+  return stackOf(HStack, 1, false, items);
+}
+LayoutNode* vs(std::initializer_list<LayoutNode*> items) {
+  return stackOf(VStack, 1, false, items);
+}
 
 Measure m(Fraction share, Fraction pixels) { return {share, pixels}; }
 constexpr Fraction zero{0, 1};
@@ -57,7 +62,8 @@ TEST_F(StackDivision, RelativeAndFixedChildrenOfAVStack) {
 
 TEST_F(StackDivision, NestedStackInsideARelativeChild) {
   // MONITOR 2 HSTACK ( WINDOW VSTACK 2 ( WINDOW WINDOW 50! ) WINDOW 200! )
-  ASSERT_EQ(layout(2, hs({win(), stackOf(VStack, 2, false, {win(), px(50)}), px(200)})), LayoutStatus::Done);
+  ASSERT_EQ(layout(2, hs({win(), stackOf(VStack, 2, false, {win(), px(50)}), px(200)})),
+            LayoutStatus::Done);
   const Measure innerLeft = m({1, 3}, {-200, 3});
   const Measure innerWidth = m({2, 3}, {-400, 3});
   std::vector<WindowPlacement> expected{
@@ -89,31 +95,45 @@ struct WidthCase {
 TEST_F(StackDivision, HorizontalEdgeCases) {
   const WidthCase cases[] = {
       {"root amount is not read: HSTACK 7! ( WINDOW WINDOW 2 )",
-       [] { return stackOf(HStack, 7, true, {win(), win(2)}); },
+       [] {
+         return stackOf(HStack, 7, true, {win(), win(2)});
+       },
        {none, m({1, 3}, zero)},
        {m({1, 3}, zero), m({2, 3}, zero)}},
       {"fixed children only leave the rest uncovered",
-       [] { return hs({px(300), px(200)}); },
+       [] {
+         return hs({px(300), px(200)});
+       },
        {none, m(zero, {300, 1})},
        {m(zero, {300, 1}), m(zero, {200, 1})}},
       {"weight 0 beside a positive total",
-       [] { return hs({win(0), win()}); },
+       [] {
+         return hs({win(0), win()});
+       },
        {none, none},
        {none, whole}},
       {"zero pixels: the next sibling starts at the same place",
-       [] { return hs({px(0), win()}); },
+       [] {
+         return hs({px(0), win()});
+       },
        {none, none},
        {none, whole}},
       {"a fixed stack gives its own children share 0",
-       [] { return hs({stackOf(HStack, 300, true, {win(), win(2)}), win()}); },
+       [] {
+         return hs({stackOf(HStack, 300, true, {win(), win(2)}), win()});
+       },
        {none, m(zero, {100, 1}), m(zero, {300, 1})},
        {m(zero, {100, 1}), m(zero, {200, 1}), m(one, {-300, 1})}},
       {"relative weights that sum to 0 share nothing; fixed children keep their pixels",
-       [] { return hs({win(0), px(40), win(0)}); },
+       [] {
+         return hs({win(0), px(40), win(0)});
+       },
        {none, none, m(zero, {40, 1})},
        {none, m(zero, {40, 1}), none}},
       {"weights that cancel out sum to 0 too",
-       [] { return hs({win(5), win(-5)}); },
+       [] {
+         return hs({win(5), win(-5)});
+       },
        {none, none},
        {none, none}},
   };
@@ -153,7 +173,9 @@ TEST_F(StackDivision, PlacementsFollowInputOrderAcrossMonitors) {
   EXPECT_EQ(got[2], (WindowPlacement{2, none, whole, none, m({1, 2}, zero)}));
   const Measure thirds[] = {none, m({1, 3}, zero), m({2, 3}, zero)};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(got[3 + i], (WindowPlacement{2, thirds[i], m({1, 3}, zero), m({1, 2}, zero), m({1, 2}, zero)})) << i;
+    EXPECT_EQ(got[3 + i],
+              (WindowPlacement{2, thirds[i], m({1, 3}, zero), m({1, 2}, zero), m({1, 2}, zero)}))
+        << i;
   }
 }
 

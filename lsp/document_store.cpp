@@ -31,7 +31,8 @@ Document* DocumentStore::find(const std::string& uri) {
 
 void DocumentStore::close(const std::string& uri) { documents_.erase(uri); }
 
-void DocumentStore::change(Document& document, const std::vector<TextChange>& changes, PositionEncoding encoding) {
+void DocumentStore::change(Document& document, const std::vector<TextChange>& changes,
+                           PositionEncoding encoding) {
   for (const TextChange& c : changes) {
     if (!c.range) {
       document.text = c.text;
@@ -48,6 +49,7 @@ void DocumentStore::change(Document& document, const std::vector<TextChange>& ch
 }
 
 const PlacedDivision& DocumentFacts::division() {
-  if (!division_) division_ = divideLayout(analysis.gridFile || analysis.refused ? std::string_view() : text_);
+  if (!division_)
+    division_ = divideLayout(analysis.gridFile || analysis.refused ? std::string_view() : text_);
   return *division_;
 }

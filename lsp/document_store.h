@@ -36,7 +36,7 @@ struct DocumentFacts {
 struct Document {
   std::string text;  // as the editor holds it
   long long version = 0;
-  bool diagnosticsDue = true;  // changed since its diagnostics were last published
+  bool diagnosticsDue = true;            // changed since its diagnostics were last published
   std::unique_ptr<DocumentFacts> facts;  // of text; null until asked for
 };
 
@@ -52,7 +52,8 @@ class DocumentStore {
   Document* find(const std::string& uri);
   void close(const std::string& uri);
   // Applies the changes in order, each to the text the one before left.
-  static void change(Document& document, const std::vector<TextChange>& changes, PositionEncoding encoding);
+  static void change(Document& document, const std::vector<TextChange>& changes,
+                     PositionEncoding encoding);
   std::map<std::string, Document>& documents() { return documents_; }
 
  private:

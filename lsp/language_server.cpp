@@ -35,13 +35,20 @@ bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // A keyword written in the case of a word the user typed: all lower, capitalised, or upper.
 std::string inCaseOf(std::string_view keyword, std::string_view typed) {
   std::string out(keyword);
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  const bool anyUpper = std::any_of(typed.begin(), typed.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
-  const bool anyLower = std::any_of(typed.begin(), typed.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  const bool anyUpper = std::any_of(typed.begin(), typed.end(), [](char c) {
+    return std::isupper(static_cast<unsigned char>(c));
+  });
+  const bool anyLower = std::any_of(typed.begin(), typed.end(), [](char c) {
+    return std::islower(static_cast<unsigned char>(c));
+  });
   if (anyLower && !anyUpper) {
     std::transform(out.begin(), out.end(), out.begin(), lower);
   } else if (anyLower && std::isupper(static_cast<unsigned char>(typed[0])) && typed.size() > 1 &&
-             std::none_of(typed.begin() + 1, typed.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); })) {
+             std::none_of(typed.begin() + 1, typed.end(),
+                          [](char c) { return std::isupper(static_cast<unsigned char>(c)); })) {
     std::transform(out.begin() + 1, out.end(), out.begin() + 1, lower);
   }
   return out;
@@ -50,7 +57,9 @@ std::string inCaseOf(std::string_view keyword, std::string_view typed) {
 std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
   const SourceToken& t = facts.tokens()[node.keyword];
   std::string name = facts.analysis.text.substr(t.offset, t.length);
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
   return name;
 }
 
@@ -73,7 +82,8 @@ std::string monitorText(const LayoutAnalysis& a, std::int32_t number) {
   const auto it = a.monitors.find(number);
   if (it == a.monitors.end()) return "monitor " + std::to_string(number);
   const MonitorArea& m = it->second;
-  return "monitor " + std::to_string(number) + " (" + std::to_string(m.width) + "x" + std::to_string(m.height) + ")";
+  return "monitor " + std::to_string(number) + " (" + std::to_string(m.width) + "x" +
+         std::to_string(m.height) + ")";
 }
 
 // Whether the windows of the description were divided, one for each WINDOW.
@@ -87,7 +97,8 @@ PlacedWindow windowOf(DocumentFacts& facts, std::size_t window) {
 
 std::string groupsText(const OutlineNode& node) {
   if (node.windowCount == 1) return "group " + std::to_string(node.firstWindow + 1);
-  return "groups " + std::to_string(node.firstWindow + 1) + " to " + std::to_string(node.firstWindow + node.windowCount);
+  return "groups " + std::to_string(node.firstWindow + 1) + " to " +
+         std::to_string(node.firstWindow + node.windowCount);
 }
 
 // Where the windows of a node lie together, on the monitor of its first one.
@@ -179,7 +190,8 @@ void LanguageServer::handle(const Json& message) {
     return sendError(id, invalidRequest, "a message without a method");
   }
   if (!methodField->is_string() || member(message, "jsonrpc") != "2.0") {
-    return sendError(id, invalidRequest, "a request names its method as a string and has \"jsonrpc\": \"2.0\"");
+    return sendError(id, invalidRequest,
+                     "a request names its method as a string and has \"jsonrpc\": \"2.0\"");
   }
   const std::string method = methodField->get<std::string>();
   const Json params = member(message, "params");
@@ -195,7 +207,8 @@ void LanguageServer::handle(const Json& message) {
     }
     return;
   }
-  if (cancelled_.erase(id.dump()) > 0) return sendError(id, requestCancelled, "the request was cancelled");
+  if (cancelled_.erase(id.dump()) > 0)
+    return sendError(id, requestCancelled, "the request was cancelled");
   if (shutDown_) return sendError(id, invalidRequest, "the server is shut down");
   if (!initialized_ && method != "initialize") {
     return sendError(id, serverNotInitialized, "the server is not initialized");
@@ -249,8 +262,10 @@ void LanguageServer::notification(const std::string& method, const Json& params)
       change.text = c.at("text").get<std::string>();
       if (c.contains("range")) {
         const Json& r = c["range"];
-        change.range.emplace(TextPosition{r.at("start").at("line").get<std::size_t>(), r.at("start").at("character").get<std::size_t>()},
-                             TextPosition{r.at("end").at("line").get<std::size_t>(), r.at("end").at("character").get<std::size_t>()});
+        change.range.emplace(TextPosition{r.at("start").at("line").get<std::size_t>(),
+                                          r.at("start").at("character").get<std::size_t>()},
+                             TextPosition{r.at("end").at("line").get<std::size_t>(),
+                                          r.at("end").at("character").get<std::size_t>()});
       }
       changes.push_back(std::move(change));
     }
@@ -278,22 +293,22 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
   auto offers = [](const Json& list) {
     return list.is_array() && std::find(list.begin(), list.end(), Json("utf-8")) != list.end();
   };
-  encoding_ = offers(encodings) || offers(offsetEncodings) ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+  encoding_ = offers(encodings) || offers(offsetEncodings) ? PositionEncoding::Utf8
+                                                           : PositionEncoding::Utf16;
   initialized_ = true;
   readSettings(member(params, "initializationOptions"));
   const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
-  Json result = {
-      {"capabilities",
-       {{"positionEncoding", encoding},
-        {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-        {"hoverProvider", true},
-        {"documentSymbolProvider", true},
-        {"foldingRangeProvider", true},
-        {"completionProvider", Json::object()},
-        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-        {"documentFormattingProvider", true},
-        {"documentRangeFormattingProvider", true}}},
-      {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  Json result = {{"capabilities",
+                  {{"positionEncoding", encoding},
+                   {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+                   {"hoverProvider", true},
+                   {"documentSymbolProvider", true},
+                   {"foldingRangeProvider", true},
+                   {"completionProvider", Json::object()},
+                   {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+                   {"documentFormattingProvider", true},
+                   {"documentRangeFormattingProvider", true}}},
+                 {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
   if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
   return result;
 }
@@ -308,7 +323,8 @@ void LanguageServer::readSettings(const Json& given) {
     const Json& monitors = settings["monitors"];
     if (monitors.is_string()) {
       std::string text = monitors.get<std::string>();
-      std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == ','; }, ' ');
+      std::replace_if(
+          text.begin(), text.end(), [](char c) { return c == ';' || c == ','; }, ' ');
       std::size_t at = 0;
       while ((at = text.find_first_not_of(" \t\n", at)) != std::string::npos) {
         const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
@@ -317,8 +333,10 @@ void LanguageServer::readSettings(const Json& given) {
       }
     } else if (monitors.is_array()) {
       for (const Json& m : monitors) {
-        if (m.is_string()) listed.push_back(m.get<std::string>());
-        else warn("tessary.monitors takes strings such as \"1=1920x1080\"");
+        if (m.is_string())
+          listed.push_back(m.get<std::string>());
+        else
+          warn("tessary.monitors takes strings such as \"1=1920x1080\"");
       }
     } else {
       warn("tessary.monitors takes \"N=WIDTHxHEIGHT[+X+Y]\" or a list of them");
@@ -349,12 +367,13 @@ DocumentFacts& LanguageServer::factsOf(Document& document) {
 Document& LanguageServer::documentOf(const Json& params) {
   const std::string uri = params.at("textDocument").at("uri").get<std::string>();
   Document* document = store_.find(uri);
-  if (document == nullptr) throw RequestError{invalidParams, "the document " + uri + " is not open"};
+  if (document == nullptr)
+    throw RequestError{invalidParams, "the document " + uri + " is not open"};
   return *document;
 }
 
 LanguageServer::Json LanguageServer::byteRangeJson(const DocumentFacts& facts, std::size_t start,
-                                                    std::size_t end) const {
+                                                   std::size_t end) const {
   const TextPosition from = facts.lines.positionOf(start, encoding_);
   const TextPosition to = facts.lines.positionOf(end, encoding_);
   return {{"start", {{"line", from.line}, {"character", from.character}}},
@@ -367,11 +386,13 @@ LanguageServer::Json LanguageServer::rangeJson(const DocumentFacts& facts, std::
 }
 
 std::size_t LanguageServer::textOffsetAt(const DocumentFacts& facts, const Json& position) const {
-  const TextPosition at{position.at("line").get<std::size_t>(), position.at("character").get<std::size_t>()};
+  const TextPosition at{position.at("line").get<std::size_t>(),
+                        position.at("character").get<std::size_t>()};
   return facts.modes.textOffset(facts.lines.offsetOf(at, encoding_));
 }
 
-LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri, const DocumentFacts& facts,
+LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri,
+                                                    const DocumentFacts& facts,
                                                     const CheckDiagnostic& d) const {
   const std::string& text = facts.analysis.text;
   Json range = rangeJson(facts, 0, 0);
@@ -387,12 +408,16 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri, cons
     }
     range = rangeJson(facts, d.offset, end);
   }
-  Json diagnostic = {{"range", range}, {"severity", d.error ? 1 : 2}, {"source", "tessary"}, {"message", d.message}};
+  Json diagnostic = {{"range", range},
+                     {"severity", d.error ? 1 : 2},
+                     {"source", "tessary"},
+                     {"message", d.message}};
   if (!d.notes.empty()) {
     Json related = Json::array();
     for (const CheckNote& note : d.notes) {
-      related.push_back({{"location", {{"uri", uri}, {"range", rangeJson(facts, note.offset, note.offset + 1)}}},
-                         {"message", note.message}});
+      related.push_back(
+          {{"location", {{"uri", uri}, {"range", rangeJson(facts, note.offset, note.offset + 1)}}},
+           {"message", note.message}});
     }
     diagnostic["relatedInformation"] = std::move(related);
   }
@@ -402,7 +427,8 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri, cons
 void LanguageServer::publish(const std::string& uri, Document& document) {
   const DocumentFacts& facts = factsOf(document);
   Json diagnostics = Json::array();
-  for (const CheckDiagnostic& d : facts.analysis.diagnostics) diagnostics.push_back(diagnosticJson(uri, facts, d));
+  for (const CheckDiagnostic& d : facts.analysis.diagnostics)
+    diagnostics.push_back(diagnosticJson(uri, facts, d));
   notify("textDocument/publishDiagnostics",
          {{"uri", uri}, {"version", document.version}, {"diagnostics", std::move(diagnostics)}});
   document.diagnosticsDue = false;
@@ -443,7 +469,8 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
       const std::int32_t number = facts.tokens()[node.number].value;
       const auto m = a.monitors.find(number);
       if (m != a.monitors.end()) {
-        text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " + std::to_string(m->second.y) + ")";
+        text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " +
+                std::to_string(m->second.y) + ")";
       }
     }
     if (divided(facts) && node.windowCount > 0) text += "  \n" + groupsText(node);
@@ -451,15 +478,17 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
     text += "  \nnot placed while the description has an error";
   } else if (node.kind == OutlineNode::Kind::Window) {
     const PlacedWindow w = windowOf(facts, node.firstWindow);
-    text += " · group " + std::to_string(w.group) + "  \n" + areaText(w.left, w.top, w.width, w.height) + " on " +
-            monitorText(a, w.monitor) + "\n\n```ini\n" + gridSection(facts.division(), node.firstWindow) + "```";
+    text += " · group " + std::to_string(w.group) + "  \n" +
+            areaText(w.left, w.top, w.width, w.height) + " on " + monitorText(a, w.monitor) +
+            "\n\n```ini\n" + gridSection(facts.division(), node.firstWindow) + "```";
   } else if (node.windowCount > 0) {
     text += " · " + groupsText(node) + "  \nits windows span " + spanText(facts, node) + " on " +
             monitorText(a, windowOf(facts, node.firstWindow).monitor);
   }
   const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
   return {{"contents", {{"kind", "markdown"}, {"value", text}}},
-          {"range", rangeJson(facts, tokens[node.keyword].offset, tokens[last].offset + tokens[last].length)}};
+          {"range", rangeJson(facts, tokens[node.keyword].offset,
+                              tokens[last].offset + tokens[last].length)}};
 }
 
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
@@ -480,10 +509,12 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
       kind = symbolObject;
       if (placed) {
         const PlacedWindow w = windowOf(facts, node.firstWindow);
-        detail = "group " + std::to_string(w.group) + ": " + areaText(w.left, w.top, w.width, w.height);
+        detail =
+            "group " + std::to_string(w.group) + ": " + areaText(w.left, w.top, w.width, w.height);
       }
     } else {
-      detail = std::to_string(node.children.size()) + (node.children.size() == 1 ? " element" : " elements");
+      detail = std::to_string(node.children.size()) +
+               (node.children.size() == 1 ? " element" : " elements");
     }
     Json children = Json::array();
     for (std::size_t c : node.children) children.push_back(symbol(c));
@@ -505,9 +536,12 @@ LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
   const auto& tokens = facts.tokens();
   Json result = Json::array();
   for (const OutlineNode& node : facts.outline().nodes) {
-    if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken) continue;
-    const std::size_t start = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.open].offset), encoding_).line;
-    const std::size_t end = facts.lines.positionOf(facts.modes.byteOffset(tokens[node.close].offset), encoding_).line;
+    if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken)
+      continue;
+    const std::size_t start =
+        facts.lines.positionOf(facts.modes.byteOffset(tokens[node.open].offset), encoding_).line;
+    const std::size_t end =
+        facts.lines.positionOf(facts.modes.byteOffset(tokens[node.close].offset), encoding_).line;
     // The line of the ')' stays in sight.
     if (end > start + 1) result.push_back({{"startLine", start}, {"endLine", end - 1}});
   }
@@ -535,7 +569,8 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
   }
   std::vector<std::string_view> words;
   const bool afterMonitorNumber = isNumberToken(last) && isMonitorToken(beforeLast);
-  const bool wantsParenthesis = isStackToken(last) || (isNumberToken(last) && isStackToken(beforeLast));
+  const bool wantsParenthesis =
+      isStackToken(last) || (isNumberToken(last) && isStackToken(beforeLast));
   if (isMonitorToken(last) || wantsParenthesis) {
     words = {};
   } else if (afterMonitorNumber) {
@@ -548,14 +583,20 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
   Json items = Json::array();
   for (std::string_view word : words) {
     const std::string shown = inCaseOf(word, typed);
-    if (!std::equal(typed.begin(), typed.end(), shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(typed.size(), shown.size())),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }) ||
+    if (!std::equal(
+            typed.begin(), typed.end(), shown.begin(),
+            shown.begin() + static_cast<std::ptrdiff_t>(std::min(typed.size(), shown.size())),
+            [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) ==
+                     std::tolower(static_cast<unsigned char>(b));
+            }) ||
         typed.size() > shown.size()) {
       continue;
     }
-    items.push_back({{"label", shown},
-                     {"kind", completionKeyword},
-                     {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
+    items.push_back(
+        {{"label", shown},
+         {"kind", completionKeyword},
+         {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
   }
   return {{"isIncomplete", false}, {"items", items}};
 }
@@ -568,8 +609,8 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
   const std::size_t from = textOffsetAt(facts, params.at("range").at("start"));
   const std::size_t to = textOffsetAt(facts, params.at("range").at("end"));
   Json actions = Json::array();
-  auto offer = [&](const CheckDiagnostic& d, const std::string& title, std::size_t start, std::size_t end,
-                   const std::string& newText) {
+  auto offer = [&](const CheckDiagnostic& d, const std::string& title, std::size_t start,
+                   std::size_t end, const std::string& newText) {
     Json edit = {{"range", rangeJson(facts, start, end)}, {"newText", newText}};
     actions.push_back({{"title", title},
                        {"kind", "quickfix"},
@@ -584,8 +625,9 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
     const std::size_t first = from == 0 || lineStart == std::string::npos ? 0 : lineStart + 1;
     const std::size_t lineEnd = std::min(text.find('\n', to), text.size());
     if (d.offset < first || d.offset > lineEnd) continue;
-    const auto at = std::lower_bound(tokens.begin(), tokens.end(), d.offset,
-                                     [](const SourceToken& t, std::size_t o) { return t.offset < o; });
+    const auto at =
+        std::lower_bound(tokens.begin(), tokens.end(), d.offset,
+                         [](const SourceToken& t, std::size_t o) { return t.offset < o; });
     const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
     // The keyword the checker says was meant.
     const std::size_t meant = d.message.find("did you mean '");
@@ -602,9 +644,10 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
     // A fixed size written apart from its '!': the checker points at the
     // number or at the '!'.
     std::size_t bang = token;
-    if (bang < tokens.size() && tokens[bang].offset == d.offset && isNumberToken(tokens[bang].code)) ++bang;
-    if (bang > 0 && bang < tokens.size() && tokens[bang].code == '!' && isNumberToken(tokens[bang - 1].code) &&
-        !isFixedNumberToken(tokens[bang - 1].code)) {
+    if (bang < tokens.size() && tokens[bang].offset == d.offset && isNumberToken(tokens[bang].code))
+      ++bang;
+    if (bang > 0 && bang < tokens.size() && tokens[bang].code == '!' &&
+        isNumberToken(tokens[bang - 1].code) && !isFixedNumberToken(tokens[bang - 1].code)) {
       const std::size_t numberEnd = tokens[bang - 1].offset + tokens[bang - 1].length;
       const std::string between = text.substr(numberEnd, tokens[bang].offset - numberEnd);
       if (!between.empty() && between.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -619,12 +662,15 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
       if (isOpenToken(tokens[k].code)) ++open;
       if (isCloseToken(tokens[k].code) && open > 0) --open;
     }
-    const bool atEnd = token == tokens.size() || d.message.find("at end of input") != std::string::npos;
-    const bool atClause = token < tokens.size() && tokens[token].offset == d.offset && isMonitorToken(tokens[token].code);
+    const bool atEnd =
+        token == tokens.size() || d.message.find("at end of input") != std::string::npos;
+    const bool atClause = token < tokens.size() && tokens[token].offset == d.offset &&
+                          isMonitorToken(tokens[token].code);
     if (open > 0 && (atEnd || atClause)) {
       std::string closing;
       for (std::size_t k = 0; k < open; ++k) closing += k == 0 ? ")" : " )";
-      const std::string title = open == 1 ? "Close the open stack" : "Close the " + std::to_string(open) + " open stacks";
+      const std::string title =
+          open == 1 ? "Close the open stack" : "Close the " + std::to_string(open) + " open stacks";
       if (atEnd) {
         const std::size_t end = tokens.empty() ? 0 : tokens.back().offset + tokens.back().length;
         offer(d, title, end, end, " " + closing);
@@ -641,7 +687,8 @@ LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) 
   const std::optional<FormattedDescription> formatted = formatDescription(document.text, format_);
   if (!formatted) {
     throw RequestError{requestFailed,
-                       "Tessary: only a description that converts is formatted; its diagnostics say what is wrong"};
+                       "Tessary: only a description that converts is formatted; its diagnostics "
+                       "say what is wrong"};
   }
   DocumentFacts& facts = factsOf(document);
   const std::string& before = document.text;
@@ -652,9 +699,12 @@ LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) 
   const auto& places = formatted->tokens;
   if (range) {
     const Json& r = params.at("range");
-    const std::size_t from = facts.lines.offsetOf({r.at("start").at("line").get<std::size_t>(), 0}, encoding_);
-    const TextPosition last{r.at("end").at("line").get<std::size_t>(), r.at("end").at("character").get<std::size_t>()};
-    const std::size_t to = facts.lines.lineEnd(facts.lines.positionOf(facts.lines.offsetOf(last, encoding_), encoding_).line);
+    const std::size_t from =
+        facts.lines.offsetOf({r.at("start").at("line").get<std::size_t>(), 0}, encoding_);
+    const TextPosition last{r.at("end").at("line").get<std::size_t>(),
+                            r.at("end").at("character").get<std::size_t>()};
+    const std::size_t to = facts.lines.lineEnd(
+        facts.lines.positionOf(facts.lines.offsetOf(last, encoding_), encoding_).line);
     std::size_t first = 0;
     while (first + 1 < places.size() && places[first].before < from) ++first;
     std::size_t lastToken = first;
@@ -675,5 +725,6 @@ LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) 
     --newEnd;
   }
   if (start == end && newStart == newEnd) return Json::array();
-  return Json::array({{{"range", byteRangeJson(facts, start, end)}, {"newText", after.substr(newStart, newEnd - newStart)}}});
+  return Json::array({{{"range", byteRangeJson(facts, start, end)},
+                       {"newText", after.substr(newStart, newEnd - newStart)}}});
 }

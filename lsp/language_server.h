@@ -62,7 +62,8 @@ class LanguageServer {
   Json rangeJson(const DocumentFacts& facts, std::size_t textStart, std::size_t textEnd) const;
   Json byteRangeJson(const DocumentFacts& facts, std::size_t start, std::size_t end) const;
   std::size_t textOffsetAt(const DocumentFacts& facts, const Json& position) const;
-  Json diagnosticJson(const std::string& uri, const DocumentFacts& facts, const CheckDiagnostic& d) const;
+  Json diagnosticJson(const std::string& uri, const DocumentFacts& facts,
+                      const CheckDiagnostic& d) const;
 
   Sink sink_;
   std::deque<Json> queue_;

@@ -21,12 +21,16 @@ class Session {
  public:
   explicit Session(Json capabilities = Json::object(), Json options = Json::object())
       : server_([this](const std::string& body) { sent_.push_back(Json::parse(body)); }) {
-    exchange({request(0, "initialize", {{"capabilities", capabilities}, {"initializationOptions", options}})});
+    exchange({request(0, "initialize",
+                      {{"capabilities", capabilities}, {"initializationOptions", options}})});
     exchange({{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}});
   }
 
   static Json request(Json id, const std::string& method, Json params = Json::object()) {
-    return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"method", method}, {"params", std::move(params)}};
+    return {{"jsonrpc", "2.0"},
+            {"id", std::move(id)},
+            {"method", method},
+            {"params", std::move(params)}};
   }
   static Json notification(const std::string& method, Json params) {
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
@@ -48,14 +52,17 @@ class Session {
   // The result of one request, or its error.
   Json ask(const std::string& method, Json params) {
     for (const Json& m : exchange({request(++lastId_, method, std::move(params))})) {
-      if (m.contains("id") && m["id"] == lastId_) return m.contains("result") ? m["result"] : m["error"];
+      if (m.contains("id") && m["id"] == lastId_)
+        return m.contains("result") ? m["result"] : m["error"];
     }
     ADD_FAILURE() << "no answer to " << method;
     return nullptr;
   }
   void open(const std::string& uri, const std::string& text, int version = 1) {
     lastDiagnostics_ = exchange({notification(
-        "textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"languageId", "tessary"}, {"version", version}, {"text", text}}}})});
+        "textDocument/didOpen",
+        {{"textDocument",
+          {{"uri", uri}, {"languageId", "tessary"}, {"version", version}, {"text", text}}}})});
   }
   const std::vector<Json>& lastSent() const { return lastDiagnostics_; }
   LanguageServer& server() { return server_; }
@@ -130,17 +137,25 @@ TEST(LanguageServer, MalformedMessagesGetErrorsNeverACrash) {
            {"{\"jsonrpc\":\"1.0\",\"id\":1,\"method\":\"shutdown\"}", -32600},
            {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":7}", -32600},
            {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"no/such\"}", -32601},
-           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{\"position\":3}}", -32602},
-           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{\"textDocument\":{\"uri\":\"file:///none\"},"
-            "\"position\":{\"line\":0,\"character\":0}}}", -32602},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/"
+            "hover\",\"params\":{\"position\":3}}",
+            -32602},
+           {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/"
+            "hover\",\"params\":{\"textDocument\":{\"uri\":\"file:///none\"},"
+            "\"position\":{\"line\":0,\"character\":0}}}",
+            -32602},
        }) {
     EXPECT_EQ(errorCode(session.exchangeBodies({c.body})), c.code) << c.body;
   }
   // A notification that cannot be read, or is unknown, is answered by nothing.
-  EXPECT_TRUE(session.exchangeBodies({"{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":5}",
-                                      "{\"jsonrpc\":\"2.0\",\"method\":\"$/unknown\"}",
-                                      "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":"
-                                      "{\"uri\":\"file:///never-opened\"},\"contentChanges\":[]}}"}).empty());
+  EXPECT_TRUE(
+      session
+          .exchangeBodies({"{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":5}",
+                           "{\"jsonrpc\":\"2.0\",\"method\":\"$/unknown\"}",
+                           "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/"
+                           "didChange\",\"params\":{\"textDocument\":"
+                           "{\"uri\":\"file:///never-opened\"},\"contentChanges\":[]}}"})
+          .empty());
   Json result = session.ask("shutdown", Json::object());
   EXPECT_TRUE(result.is_null());
 }
@@ -148,10 +163,10 @@ TEST(LanguageServer, MalformedMessagesGetErrorsNeverACrash) {
 TEST(LanguageServer, ACancelledRequestStillQueuedIsAnsweredAsCancelled) {
   Session session;
   session.open("file:///a.stack", "MONITOR 1 HSTACK ( WINDOW )\n");
-  const std::vector<Json> sent = session.exchange(
-      {Session::request(7, "textDocument/hover", at("file:///a.stack", 0, 20)),
-       Session::request(8, "textDocument/hover", at("file:///a.stack", 0, 20)),
-       Session::notification("$/cancelRequest", {{"id", 7}})});
+  const std::vector<Json> sent =
+      session.exchange({Session::request(7, "textDocument/hover", at("file:///a.stack", 0, 20)),
+                        Session::request(8, "textDocument/hover", at("file:///a.stack", 0, 20)),
+                        Session::notification("$/cancelRequest", {{"id", 7}})});
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0]["id"], 7);
   EXPECT_EQ(sent[0]["error"]["code"], -32800);
@@ -186,7 +201,8 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckWithTheirPlaces) {
       // Warnings counted as errors are the command line's choice; an editor shows them as warnings.
       if (werror) continue;
     }
-    Session session(Json{{"general", {{"positionEncodings", {"utf-8"}}}}}, Json{{"tessary", {{"monitors", monitors}}}});
+    Session session(Json{{"general", {{"positionEncodings", {"utf-8"}}}}},
+                    Json{{"tessary", {{"monitors", monitors}}}});
     session.open("file:///" + name + ".stack", source);
     std::string expected;
     const std::regex placed("^" + name + R"(\.stack:(\d+):(\d+): (error|warning|note): (.*)$)");
@@ -195,7 +211,8 @@ TEST(LanguageServer, DiagnosticsAreThoseOfTheCheckWithTheirPlaces) {
       std::smatch m;
       if (std::regex_match(line, m, placed)) {
         expected += (m[3] == "note" ? "  " : "") + std::to_string(std::stoi(m[1]) - 1) + ":" +
-                    std::to_string(std::stoi(m[2]) - 1) + " " + (m[3] == "note" ? "" : m[3].str() + " ") + m[4].str() + "\n";
+                    std::to_string(std::stoi(m[2]) - 1) + " " +
+                    (m[3] == "note" ? "" : m[3].str() + " ") + m[4].str() + "\n";
       }
     }
     std::string got;
@@ -229,12 +246,17 @@ TEST(LanguageServer, ColumnsAfterNonAsciiTextInEitherEncoding) {
     session.exchange({Session::notification(
         "textDocument/didChange",
         {{"textDocument", {{"uri", "file:///e.stack"}, {"version", 2}}},
-         {"contentChanges", {{{"range", {{"start", position(0, afterEmoji)}, {"end", position(0, afterEmoji)}}}, {"text", " x   "}},
-                             {{"range", {{"start", position(1, 11)}, {"end", position(1, 22)}}}, {"text", ""}}}}})});
+         {"contentChanges",
+          {{{"range", {{"start", position(0, afterEmoji)}, {"end", position(0, afterEmoji)}}},
+            {"text", " x   "}},
+           {{"range", {{"start", position(1, 11)}, {"end", position(1, 22)}}}, {"text", ""}}}}})});
     Json hover = session.ask("textDocument/hover", at("file:///e.stack", 1, 3));
     ASSERT_TRUE(hover.is_object()) << encoding;
-    EXPECT_NE(hover["contents"]["value"].get<std::string>().find("1920x1080 at (0, 0)"), std::string::npos);
-    const Json edits = session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///e.stack"}}}, {"options", Json::object()}});
+    EXPECT_NE(hover["contents"]["value"].get<std::string>().find("1920x1080 at (0, 0)"),
+              std::string::npos);
+    const Json edits =
+        session.ask("textDocument/formatting",
+                    {{"textDocument", {{"uri", "file:///e.stack"}}}, {"options", Json::object()}});
     ASSERT_EQ(edits.size(), 1u) << encoding;
     EXPECT_EQ(edits[0]["range"]["start"], position(0, afterEmoji + 2)) << encoding;
   }
@@ -245,22 +267,30 @@ TEST(LanguageServer, SeveralDocumentsAtOnceEachWithItsOwnResults) {
   session.open("file:///one.stack", "MONITOR 1 HSTACK ( WINDOW WINDOW )\n");
   session.open("file:///two.stack", "MONITOR 1 VSTACK ( WINDOW WINDOW WINDOW 0 )\n");
   const std::vector<Json> sent = session.exchange(
-      {Session::notification("textDocument/didChange",
-                             {{"textDocument", {{"uri", "file:///one.stack"}, {"version", 5}}},
-                              {"contentChanges", {{{"text", "MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW 2 )\n"}}}}}),
+      {Session::notification(
+           "textDocument/didChange",
+           {{"textDocument", {{"uri", "file:///one.stack"}, {"version", 5}}},
+            {"contentChanges", {{{"text", "MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW 2 )\n"}}}}}),
        Session::notification("textDocument/didChange",
                              {{"textDocument", {{"uri", "file:///two.stack"}, {"version", 9}}},
-                              {"contentChanges", {{{"range", {{"start", position(0, 40)}, {"end", position(0, 41)}}}, {"text", "1"}}}}})});
+                              {"contentChanges",
+                               {{{"range", {{"start", position(0, 40)}, {"end", position(0, 41)}}},
+                                 {"text", "1"}}}}})});
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0]["params"]["version"], 5);
   EXPECT_EQ(sent[1]["params"]["version"], 9);
   auto hoverText = [&](const std::string& uri, int character) {
-    return session.ask("textDocument/hover", at(uri, 0, character))["contents"]["value"].get<std::string>();
+    return session.ask("textDocument/hover", at(uri, 0, character))["contents"]["value"]
+        .get<std::string>();
   };
   EXPECT_NE(hoverText("file:///one.stack", 34).find("500x500 at (500, 0)"), std::string::npos);
-  EXPECT_NE(hoverText("file:///two.stack", 34).find("1000x166.67 at (0, 333.33)"), std::string::npos);
-  session.exchange({Session::notification("textDocument/didClose", {{"textDocument", {{"uri", "file:///one.stack"}}}})});
-  EXPECT_EQ(errorCode(session.exchange({Session::request(1, "textDocument/hover", at("file:///one.stack", 0, 20))})), -32602);
+  EXPECT_NE(hoverText("file:///two.stack", 34).find("1000x166.67 at (0, 333.33)"),
+            std::string::npos);
+  session.exchange({Session::notification("textDocument/didClose",
+                                          {{"textDocument", {{"uri", "file:///one.stack"}}}})});
+  EXPECT_EQ(errorCode(session.exchange(
+                {Session::request(1, "textDocument/hover", at("file:///one.stack", 0, 20))})),
+            -32602);
   EXPECT_NE(hoverText("file:///two.stack", 20).find("1000x166.67 at (0, 0)"), std::string::npos);
 }
 
@@ -272,24 +302,30 @@ TEST(LanguageServer, QuickFixesForWhatTheCheckerCanName) {
   };
   for (const Case& c : std::vector<Case>{
            {"MONITOR 1 HSTACK ( windwo )\n", 0, "MONITOR 1 HSTACK ( window )\n"},
-           {"MONITOR 1 HSTACK ( WINDOW 300 ! WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW 300! WINDOW )\n"},
-           {"MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW\n", 1, "MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW ) )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW 300 ! WINDOW )\n", 0,
+            "MONITOR 1 HSTACK ( WINDOW 300! WINDOW )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW\n", 1,
+            "MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW ) )\n"},
            {"MONITOR 1 HSTACK ( WINDOW\nMONITOR 2 HSTACK ( WINDOW )\n", 1,
             "MONITOR 1 HSTACK ( WINDOW\n)\nMONITOR 2 HSTACK ( WINDOW )\n"},
        }) {
     Session session;
     session.open("file:///f.stack", c.text);
-    const Json actions = session.ask("textDocument/codeAction",
-                                     {{"textDocument", {{"uri", "file:///f.stack"}}},
-                                      {"range", {{"start", position(c.line, 0)}, {"end", position(c.line, 0)}}},
-                                      {"context", {{"diagnostics", Json::array()}}}});
+    const Json actions =
+        session.ask("textDocument/codeAction",
+                    {{"textDocument", {{"uri", "file:///f.stack"}}},
+                     {"range", {{"start", position(c.line, 0)}, {"end", position(c.line, 0)}}},
+                     {"context", {{"diagnostics", Json::array()}}}});
     ASSERT_EQ(actions.size(), 1u) << c.text;
     EXPECT_EQ(actions[0]["kind"], "quickfix");
     std::string text = c.text;
     const Json& edit = actions[0]["edit"]["changes"]["file:///f.stack"][0];
     const LineIndex lines(text);
-    const std::size_t start = lines.offsetOf({edit["range"]["start"]["line"], edit["range"]["start"]["character"]}, PositionEncoding::Utf16);
-    const std::size_t end = lines.offsetOf({edit["range"]["end"]["line"], edit["range"]["end"]["character"]}, PositionEncoding::Utf16);
+    const std::size_t start =
+        lines.offsetOf({edit["range"]["start"]["line"], edit["range"]["start"]["character"]},
+                       PositionEncoding::Utf16);
+    const std::size_t end = lines.offsetOf(
+        {edit["range"]["end"]["line"], edit["range"]["end"]["character"]}, PositionEncoding::Utf16);
     text.replace(start, end - start, edit["newText"].get<std::string>());
     EXPECT_EQ(text, c.fixed);
   }
@@ -312,7 +348,8 @@ TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
        }) {
     Session session;
     session.open("file:///c.stack", c.text);
-    const Json result = session.ask("textDocument/completion", at("file:///c.stack", 0, static_cast<int>(c.text.size())));
+    const Json result = session.ask("textDocument/completion",
+                                    at("file:///c.stack", 0, static_cast<int>(c.text.size())));
     std::vector<std::string> labels;
     for (const Json& item : result["items"]) labels.push_back(item["label"]);
     EXPECT_EQ(labels, c.labels) << c.text;
@@ -330,16 +367,24 @@ TEST(LanguageServer, RangeFormattingChangesOnlyTheLinesOfTheRange) {
   ASSERT_EQ(edits.size(), 1u);
   std::string formatted = text;
   const LineIndex lines(formatted);
-  const std::size_t start = lines.offsetOf({edits[0]["range"]["start"]["line"], edits[0]["range"]["start"]["character"]}, PositionEncoding::Utf16);
-  const std::size_t end = lines.offsetOf({edits[0]["range"]["end"]["line"], edits[0]["range"]["end"]["character"]}, PositionEncoding::Utf16);
+  const std::size_t start =
+      lines.offsetOf({edits[0]["range"]["start"]["line"], edits[0]["range"]["start"]["character"]},
+                     PositionEncoding::Utf16);
+  const std::size_t end =
+      lines.offsetOf({edits[0]["range"]["end"]["line"], edits[0]["range"]["end"]["character"]},
+                     PositionEncoding::Utf16);
   formatted.replace(start, end - start, edits[0]["newText"].get<std::string>());
   EXPECT_EQ(formatted, "MONITOR 1 HSTACK (\n  WINDOW 2\n  vstack ( window )\n)\n");
-  EXPECT_EQ(errorCode(session.exchange({Session::request(
-                1, "textDocument/formatting", {{"textDocument", {{"uri", "file:///none.stack"}}}, {"options", Json::object()}})})),
-            -32602);
+  EXPECT_EQ(
+      errorCode(session.exchange({Session::request(
+          1, "textDocument/formatting",
+          {{"textDocument", {{"uri", "file:///none.stack"}}}, {"options", Json::object()}})})),
+      -32602);
   session.open("file:///bad.stack", "MONITOR 1 HSTACK ( WINDOW 300 ! )\n");
-  EXPECT_EQ(session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///bad.stack"}}}, {"options", Json::object()}})["code"],
-            -32803);
+  EXPECT_EQ(
+      session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///bad.stack"}}},
+                                              {"options", Json::object()}})["code"],
+      -32803);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "lsp/layout_adapter.h"
 
+#include "geometry/monitor_geometry.h"
+#include "geometry/pixel_rect.h"
 #include "inspection/description_inspection.h"
 #include "inspection/inspect_layout.h"
 #include "inspection/layout_inspection.h"
-#include "geometry/monitor_geometry.h"
-#include "geometry/pixel_rect.h"
 #include "layout/description_layout.h"
 #include "layout/placement_list.h"
 #include "output/grid_writer.h"
@@ -22,7 +22,8 @@ std::vector<SourceToken> scanTokens(std::string_view bytes) {
     const std::int32_t code = reader.nextToken();
     const ReadToken& t = reader.lastToken();
     if (t.atEnd || reader.failure() != nullptr) break;
-    tokens.push_back({code, t.value, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
+    tokens.push_back(
+        {code, t.value, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
   }
   return tokens;
 }
@@ -44,14 +45,19 @@ CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
 
 std::size_t windowCount(const PlacedDivision& division) { return division.placements.size(); }
 
-PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis, std::size_t window) {
+PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis,
+                          std::size_t window) {
   const WindowPlacement& p = division.placements[window];
   const MonitorArea& m = analysis.monitors.at(p.monitor);
   const Rational left = pixelValue(p.left.share, p.left.pixels, m.width, m.x);
   const Rational top = pixelValue(p.top.share, p.top.pixels, m.height, m.y);
   const Rational width = pixelValue(p.width.share, p.width.pixels, m.width, 0);
   const Rational height = pixelValue(p.height.share, p.height.pixels, m.height, 0);
-  return {static_cast<long long>(window + 1), p.monitor, left.toDouble(), top.toDouble(), width.toDouble(),
+  return {static_cast<long long>(window + 1),
+          p.monitor,
+          left.toDouble(),
+          top.toDouble(),
+          width.toDouble(),
           height.toDouble()};
 }
 
@@ -68,7 +74,8 @@ LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::stri
   analysis.gridFile = dynamic_cast<const DescriptionInspection*>(inspection.get()) == nullptr;
   analysis.refused = inspection->diagnostics().errors() > 0;
   analysis.text = inspection->text();
-  for (const Diagnostic& d : inspection->diagnostics().shown()) analysis.diagnostics.push_back(checkDiagnostic(d));
+  for (const Diagnostic& d : inspection->diagnostics().shown())
+    analysis.diagnostics.push_back(checkDiagnostic(d));
   for (const auto& [number, m] : inspection->monitors()) {
     analysis.monitors[number] = {m.x.value_or(0), m.y.value_or(0), m.width, m.height};
   }
@@ -108,12 +115,14 @@ std::string gridSection(const PlacedDivision& division, std::size_t window) {
   for (std::size_t i = body; i < grid.size(); ++i) {
     if (grid[i] != '\r') section += grid[i];
   }
-  while (section.size() >= 2 && section.back() == '\n' && section[section.size() - 2] == '\n') section.pop_back();
+  while (section.size() >= 2 && section.back() == '\n' && section[section.size() - 2] == '\n')
+    section.pop_back();
   return section;
 }
 
 std::string areaText(double left, double top, double width, double height) {
-  return pixelText(width) + "x" + pixelText(height) + " at (" + pixelText(left) + ", " + pixelText(top) + ")";
+  return pixelText(width) + "x" + pixelText(height) + " at (" + pixelText(left) + ", " +
+         pixelText(top) + ")";
 }
 
 bool isMonitorToken(std::int32_t code) { return code == MONITOR; }

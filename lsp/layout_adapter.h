@@ -16,7 +16,7 @@
 // for the document's bytes).
 
 struct SourceToken {
-  std::int32_t code = 0;  // the scanner's token code; 0 for a NUL byte
+  std::int32_t code = 0;   // the scanner's token code; 0 for a NUL byte
   std::int32_t value = 0;  // a number's value, as the converter reads it
   std::size_t offset = 0;
   std::size_t length = 0;
@@ -28,11 +28,11 @@ struct CheckNote {
 };
 
 struct CheckDiagnostic {
-  bool error = true;        // else a warning
-  bool placed = true;       // false: about the input as a whole
-  bool wholeLine = false;   // about a line of a grid file, not a place in it
+  bool error = true;       // else a warning
+  bool placed = true;      // false: about the input as a whole
+  bool wholeLine = false;  // about a line of a grid file, not a place in it
   std::size_t offset = 0;
-  std::string message;      // as tessary-preview --check words it
+  std::string message;  // as tessary-preview --check words it
   std::vector<CheckNote> notes;
 };
 
@@ -71,7 +71,8 @@ std::vector<SourceToken> scanTokens(std::string_view bytes);
 // monitors. Placed when asked for, so that a change to a large description
 // costs only its checks.
 std::size_t windowCount(const PlacedDivision& division);
-PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis, std::size_t window);
+PlacedWindow placedWindow(const PlacedDivision& division, const LayoutAnalysis& analysis,
+                          std::size_t window);
 
 // Why a monitor in the --monitor syntax ("2=1080x1920+1920+0") cannot be taken, or nothing.
 std::optional<std::string> monitorSettingError(std::string_view setting);

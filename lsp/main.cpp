@@ -58,8 +58,10 @@ int serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    std::fputs(std::strcmp(argv[1], "--help") == 0 ? help : "tessary-lsp " TESSARY_VERSION "\n", stdout);
+  if (argc == 2 &&
+      (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    std::fputs(std::strcmp(argv[1], "--help") == 0 ? help : "tessary-lsp " TESSARY_VERSION "\n",
+               stdout);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "--stdio") != 0) {

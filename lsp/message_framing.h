@@ -29,10 +29,10 @@ class MessageFraming {
 
  private:
   std::string buffer_;
-  std::size_t start_ = 0;          // where unread bytes begin in buffer_
-  std::size_t skipping_ = 0;       // bytes of a refused body still to drop
+  std::size_t start_ = 0;                  // where unread bytes begin in buffer_
+  std::size_t skipping_ = 0;               // bytes of a refused body still to drop
   std::optional<std::size_t> bodyLength_;  // once a header has been read
-  bool resyncing_ = false;         // looking for the next header after one that cannot be read
+  bool resyncing_ = false;  // looking for the next header after one that cannot be read
 };
 
 // A message with its header, ready to write.

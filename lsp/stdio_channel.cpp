@@ -33,7 +33,8 @@ bool readStandardInput(std::string& into) {
 
 bool standardInputWaiting() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (GetFileType(input) != FILE_TYPE_PIPE) return true;  // a file or console: reading does not wait long
+  if (GetFileType(input) != FILE_TYPE_PIPE)
+    return true;  // a file or console: reading does not wait long
   DWORD available = 0;
   // A pipe whose writer has gone fails here: a read then ends at once too.
   if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return true;
@@ -43,7 +44,8 @@ bool standardInputWaiting() {
 bool writeStandardOutput(const std::string& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const int n = _write(_fileno(stdout), bytes.data() + written, static_cast<unsigned>(bytes.size() - written));
+    const int n = _write(_fileno(stdout), bytes.data() + written,
+                         static_cast<unsigned>(bytes.size() - written));
     if (n <= 0) return false;
     written += static_cast<std::size_t>(n);
   }

@@ -40,7 +40,8 @@ class OutlineBuilder {
                node(open_.back()).open == noToken && node(open_.back()).last + 1 == i) {
       attach(i);
       node(open_.back()).number = i;
-    } else if (isOpenToken(code) && !open_.empty() && node(open_.back()).kind == OutlineNode::Kind::Stack &&
+    } else if (isOpenToken(code) && !open_.empty() &&
+               node(open_.back()).kind == OutlineNode::Kind::Stack &&
                node(open_.back()).open == noToken) {
       attach(i);
       node(open_.back()).open = i;
@@ -83,8 +84,9 @@ class OutlineBuilder {
   // A ')' closes the innermost stack whose '(' is open; a stray one belongs where it stands.
   void closeStack(std::size_t i) {
     std::size_t depth = open_.size();
-    while (depth > 0 && !(node(open_[depth - 1]).kind == OutlineNode::Kind::Stack &&
-                          node(open_[depth - 1]).open != noToken && node(open_[depth - 1]).close == noToken)) {
+    while (depth > 0 &&
+           !(node(open_[depth - 1]).kind == OutlineNode::Kind::Stack &&
+             node(open_[depth - 1]).open != noToken && node(open_[depth - 1]).close == noToken)) {
       --depth;
     }
     if (depth == 0) {
@@ -105,4 +107,6 @@ class OutlineBuilder {
 
 }  // namespace
 
-SyntaxOutline outlineOf(const std::vector<SourceToken>& tokens) { return OutlineBuilder(tokens).build(); }
+SyntaxOutline outlineOf(const std::vector<SourceToken>& tokens) {
+  return OutlineBuilder(tokens).build();
+}

@@ -15,12 +15,12 @@ inline constexpr std::size_t noToken = std::numeric_limits<std::size_t>::max();
 struct OutlineNode {
   enum class Kind { Monitor, Stack, Window };
   Kind kind = Kind::Window;
-  std::size_t keyword = 0;        // token index
-  std::size_t number = noToken;   // its number's token
-  std::size_t open = noToken;     // a stack's '(' and ')'
+  std::size_t keyword = 0;       // token index
+  std::size_t number = noToken;  // its number's token
+  std::size_t open = noToken;    // a stack's '(' and ')'
   std::size_t close = noToken;
-  std::size_t last = 0;           // the last token it spans
-  std::size_t firstWindow = 0;    // the windows it holds, counted over the description
+  std::size_t last = 0;         // the last token it spans
+  std::size_t firstWindow = 0;  // the windows it holds, counted over the description
   std::size_t windowCount = 0;
   std::vector<std::size_t> children;  // node indices
 };

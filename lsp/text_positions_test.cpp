@@ -25,7 +25,8 @@ TEST(LineIndex, LinesEndWithLfCrLfOrACrAlone) {
   EXPECT_EQ(lines.offsetOf({1, 0}, PositionEncoding::Utf16), 3u);
   EXPECT_EQ(lines.offsetOf({2, 0}, PositionEncoding::Utf16), 5u);
   EXPECT_EQ(lines.offsetOf({3, 0}, PositionEncoding::Utf16), 7u);
-  EXPECT_EQ(lines.positionOf(1, PositionEncoding::Utf8), (TextPosition{0, 1}));  // the CR of a CR LF ends line 0
+  EXPECT_EQ(lines.positionOf(1, PositionEncoding::Utf8),
+            (TextPosition{0, 1}));  // the CR of a CR LF ends line 0
   EXPECT_EQ(lines.lineEnd(0), 1u);
 }
 

@@ -103,7 +103,8 @@ void armSignals() {
 
 void disarmSignals() {
   if (!signalsArmed) return;
-  for (std::size_t i = 0; i < std::size(cleanedSignals); ++i) ::sigaction(cleanedSignals[i], &previousActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(cleanedSignals); ++i)
+    ::sigaction(cleanedSignals[i], &previousActions[i], nullptr);
   ::sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
   signalsArmed = false;
 }
@@ -128,7 +129,9 @@ class SignalsHeld {
 // The name /proc gives an open descriptor of the process.
 std::string procLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 void closeIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -191,12 +194,14 @@ bool openedPath(int fd, std::string& path) {
 std::string temporaryName(int folder, const std::string& name) {
   long limit = ::fpathconf(folder, _PC_NAME_MAX);
   std::size_t room = (limit > 8 ? static_cast<std::size_t>(limit) : NAME_MAX) - 8;
-  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[6];
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(::getpid());
+    unsigned long long seed =
+        static_cast<unsigned long long>(now.tv_nsec) ^ static_cast<unsigned long long>(::getpid());
     for (unsigned char& r : random) {
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       r = static_cast<unsigned char>(seed >> 56);
@@ -219,7 +224,8 @@ int reserveRoom(int fd, off_t oldSize, off_t size) {
     static const char zeros[1 << 16] = {};
     error = 0;
     for (off_t at = oldSize; at < size && error == 0;) {
-      std::size_t piece = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof zeros)));
+      std::size_t piece =
+          static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(sizeof zeros)));
       ssize_t n = ::pwrite(fd, zeros, piece, at);
       if (n < 0 && errno != EINTR) error = errno;
       if (n > 0) at += n;
@@ -297,7 +303,9 @@ bool carryAttributes(int from, int to) {
   return true;
 }
 
-FileFailure failureOf(int error) { return error == 0 ? FileFailure{} : FileFailure{error, std::strerror(error)}; }
+FileFailure failureOf(int error) {
+  return error == 0 ? FileFailure{} : FileFailure{error, std::strerror(error)};
+}
 
 }  // namespace
 
@@ -326,12 +334,12 @@ struct FileReplacement::Platform {
   void close();
 
   Mode mode_ = Mode::None;
-  int fd_ = -1;       // where the contents go
-  int target_ = -1;   // the file itself, open for writing, when it exists
-  int folder_ = -1;   // the folder of the temporary beside the target
-  std::string name_;       // the target's name in folder_
-  std::string temporary_;  // the temporary's name in folder_, once it has one
-  bool unnamed_ = false;   // the temporary beside has no name yet
+  int fd_ = -1;                 // where the contents go
+  int target_ = -1;             // the file itself, open for writing, when it exists
+  int folder_ = -1;             // the folder of the temporary beside the target
+  std::string name_;            // the target's name in folder_
+  std::string temporary_;       // the temporary's name in folder_, once it has one
+  bool unnamed_ = false;        // the temporary beside has no name yet
   bool createdTarget_ = false;  // the target did not exist before begin
   int writeError_ = 0;          // the first failed write
 };
@@ -340,7 +348,9 @@ FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
 
 FileReplacement::~FileReplacement() = default;
 
-FileFailure FileReplacement::begin(const std::string& path) { return failureOf(platform_->begin(path)); }
+FileFailure FileReplacement::begin(const std::string& path) {
+  return failureOf(platform_->begin(path));
+}
 
 void FileReplacement::write(std::string_view bytes) { platform_->write(bytes); }
 
@@ -349,7 +359,8 @@ FileFailure FileReplacement::commit() { return failureOf(platform_->commit()); }
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && sameInode(first, second);
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         sameInode(first, second);
 }
 
 int FileReplacement::Platform::begin(const std::string& path) {
@@ -379,7 +390,8 @@ int FileReplacement::Platform::begin(const std::string& path) {
     return beginElsewhere();
   }
   struct stat followed {};
-  createdTarget_ = ::stat(path.c_str(), &followed) != 0 && errno == ENOENT;  // a link to nothing yet
+  createdTarget_ =
+      ::stat(path.c_str(), &followed) != 0 && errno == ENOENT;  // a link to nothing yet
   // Only a file made through such a link needs noting before a signal comes;
   // opening anything else (a pipe, say) may wait, and must stay interruptible.
   std::optional<SignalsHeld> heldWhileCreating;
@@ -401,11 +413,13 @@ int FileReplacement::Platform::begin(const std::string& path) {
     splitPath(real, folder, name_);
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat there {};
-    if (folder_ >= 0 && (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !sameInode(there, opened))) {
+    if (folder_ >= 0 && (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+                         !sameInode(there, opened))) {
       closeIfOpen(folder_);
     }
   }
-  if (createdTarget_) arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : real);
+  if (createdTarget_)
+    arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : real);
   heldWhileCreating.reset();
   if (folder_ >= 0 && beginBeside(folder_, name_, target_) == 0) return 0;
   return beginElsewhere();
@@ -435,7 +449,8 @@ int FileReplacement::Platform::makeTemporary(int folder, const std::string& name
   if (fd_ >= 0) {
     struct stat opened {};
     struct stat linked {};
-    if (::fstat(fd_, &opened) == 0 && ::stat(procLink(fd_).c_str(), &linked) == 0 && sameInode(opened, linked)) {
+    if (::fstat(fd_, &opened) == 0 && ::stat(procLink(fd_).c_str(), &linked) == 0 &&
+        sameInode(opened, linked)) {
       unnamed_ = true;
       return 0;
     }
@@ -445,7 +460,8 @@ int FileReplacement::Platform::makeTemporary(int folder, const std::string& name
   SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryName(folder, name);
-    fd_ = ::openat(folder, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    fd_ = ::openat(folder, temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                   mode);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -462,7 +478,8 @@ bool FileReplacement::Platform::takeOver(int existing) {
   if (::fstat(existing, &old) != 0) return false;
   // Keep the owner and group where the process may; the set-user-ID and
   // set-group-ID bits only with the owner and the group they were set for.
-  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
+    (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
   struct stat now {};
   mode_t mode = old.st_mode & 07777;
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid) mode &= ~S_ISUID;

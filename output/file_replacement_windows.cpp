@@ -32,7 +32,8 @@ namespace {
 constexpr int attempts = 20;
 constexpr DWORD pause = 50;  // milliseconds
 
-const char* const heldOpenReason = "another program has it open and does not let it be replaced; close it there";
+const char* const heldOpenReason =
+    "another program has it open and does not let it be replaced; close it there";
 
 FileFailure failureOf(int code) { return FileFailure{code, std::strerror(code)}; }
 FileFailure lastFailure() { return failureOf(errnoOfWindowsError(::GetLastError())); }
@@ -40,8 +41,9 @@ FileFailure lastFailure() { return failureOf(errnoOfWindowsError(::GetLastError(
 // What ReplaceFileW reports for a file another program holds open without
 // delete sharing.
 bool heldByAnother(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+         error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
 // The temporary that a console control event must remove. The handler runs
@@ -85,7 +87,8 @@ constexpr std::size_t backupNameRoom = std::char_traits<wchar_t>::length(L"~.XXX
 
 std::wstring folderOf(const std::wstring& path) {
   std::wstring::size_type end = path.find_last_of(L"\\/");
-  if (end == std::wstring::npos) return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
+  if (end == std::wstring::npos)
+    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
   return path.substr(0, end + 1);
 }
 
@@ -96,7 +99,8 @@ std::wstring temporaryPath(const std::wstring& path, unsigned attempt) {
   const std::wstring folder = folderOf(path);
   const std::wstring name = path.substr(folder.size()).substr(0, 255 - backupNameRoom);
   static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
+  unsigned long long seed = ::GetTickCount64() ^
+                            (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
                             (static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ULL);
   std::wstring temporary = folder + L"~" + name + L".";
   for (int i = 0; i < 6; ++i) {
@@ -142,8 +146,8 @@ FileFailure FileReplacement::commit() { return platform_->commit(); }
 bool sameFile(const std::string& a, const std::string& b) {
   auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     HANDLE h = ::CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool known = ::GetFileInformationByHandle(h, &info) != 0;
     ::CloseHandle(h);
@@ -151,8 +155,10 @@ bool sameFile(const std::string& a, const std::string& b) {
   };
   BY_HANDLE_FILE_INFORMATION first{};
   BY_HANDLE_FILE_INFORMATION second{};
-  return identity(a, first) && identity(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+  return identity(a, first) && identity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
 }
 
 FileFailure FileReplacement::Platform::begin(const std::string& path) {
@@ -164,13 +170,15 @@ FileFailure FileReplacement::Platform::begin(const std::string& path) {
   }
   target_ = widePath(path, backupNameRoom);
   const DWORD attributes = ::GetFileAttributesW(target_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return failureOf(EISDIR);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return failureOf(EISDIR);
   // Opening it for writing lets the system say whether this user may write it.
   HANDLE opened = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SHARING_VIOLATION;
   for (int attempt = 0; attempt < attempts && error == ERROR_SHARING_VIOLATION; ++attempt) {
     if (attempt > 0) ::Sleep(pause);
-    opened = ::CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    opened = ::CreateFileW(target_.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = opened == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
   }
@@ -194,8 +202,8 @@ FileFailure FileReplacement::Platform::beginBeside() {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryPath(target_, attempt);
     // Delete sharing lets the control handler remove it while it is open.
-    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (out_ == INVALID_HANDLE_VALUE) {
@@ -256,14 +264,15 @@ FileFailure FileReplacement::Platform::replaceTarget() {
       targetExists_ = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
       if (!targetExists_) return failureOf(errnoOfWindowsError(error));
     }
-    if (::ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr)) {
+    if (::ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
+                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
       pending().armed = false;
       ::DeleteFileW(backup.c_str());
       return {};
     }
     error = ::GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) ::MoveFileExW(backup.c_str(), target_.c_str(), 0);
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+      ::MoveFileExW(backup.c_str(), target_.c_str(), 0);
     if (error == ERROR_FILE_NOT_FOUND) {
       targetExists_ = false;  // removed meanwhile
       continue;

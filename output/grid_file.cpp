@@ -16,7 +16,8 @@ bool writeGridFile(const std::string& path, const PlacementSequence& placements)
     failure = replacement.commit();
   }
   if (failure) {
-    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", shownText(path).c_str(), failure.reason.c_str());
+    std::fprintf(stderr, "Tessary: cannot write %s: %s\n", shownText(path).c_str(),
+                 failure.reason.c_str());
     return false;
   }
   return true;

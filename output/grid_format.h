@@ -12,7 +12,16 @@ inline constexpr std::string_view groupsSection = "Groups";
 inline constexpr std::string_view numberOfGroupsKey = "NumberOfGroups";
 
 // The keys of a group section, in the order they are written.
-enum EdgeKey { TriggerTop, TriggerRight, TriggerBottom, TriggerLeft, GridTop, GridRight, GridBottom, GridLeft };
+enum EdgeKey {
+  TriggerTop,
+  TriggerRight,
+  TriggerBottom,
+  TriggerLeft,
+  GridTop,
+  GridRight,
+  GridBottom,
+  GridLeft
+};
 inline constexpr std::size_t edgeKeyCount = 8;
 
 inline constexpr std::string_view edgeKeyNames[edgeKeyCount] = {

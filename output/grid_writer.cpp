@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-
 const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
   if (monitor != monitor_) {
     char* digits = text_.text + placeholderOpening.size();
@@ -31,8 +30,8 @@ constexpr std::size_t longestEdgeExpression() {
     placeholders = both > placeholders ? both : placeholders;
   }
   return placeholders + std::string_view(" + ").size() + std::string_view(" / ").size() + widest +
-         std::string_view(" * ").size() + widest + std::string_view(" - ").size() + (widest - 1) + 1 + widest +
-         std::string_view("\r\n").size();
+         std::string_view(" * ").size() + widest + std::string_view(" - ").size() + (widest - 1) +
+         1 + widest + std::string_view("\r\n").size();
 }
 
 static_assert(EdgeText::capacity >= longestEdgeExpression() + PaddedText::paddedSize);
@@ -49,7 +48,9 @@ char* put(char* out, std::string_view text) {
 
 constexpr std::size_t widestCount = std::numeric_limits<std::size_t>::digits10 + 1;
 
-char* putNumber(char* out, std::size_t value) { return std::to_chars(out, out + widestCount, value).ptr; }
+char* putNumber(char* out, std::size_t value) {
+  return std::to_chars(out, out + widestCount, value).ptr;
+}
 
 // A group section at its longest, as it is formed: "[", the widest group
 // number, "]" and its line end, eight keys each followed by a whole edge
@@ -61,8 +62,9 @@ static_assert(longestGroup <= TextOutput::bufferSize);
 
 }  // namespace
 
-void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn, std::int32_t sd, std::int32_t pn,
-                         std::int32_t pd, const AxisPlaceholders& axis) {
+void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn,
+                         std::int32_t sd, std::int32_t pn, std::int32_t pd,
+                         const AxisPlaceholders& axis) {
   if (sn == 0) {
     appendPlaceholder(stream, prefix, axis.start);
   } else if (sn == 1 && sd == 1) {
@@ -110,17 +112,20 @@ struct EdgeSlot {
 // The text of an edge: start alone, or start + extent when sum is set. An
 // edge of the same value that the slot before kept (the previous group's
 // right or bottom edge, for a left or top one) is taken over from it.
-const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& prefix, std::int32_t monitor,
-                         const Measure& start, const Measure& extent, bool sum, const AxisPlaceholders& axis) {
-  if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent) return slot.text;
-  if (!sum && before != nullptr && before->formed && before->monitor == monitor && before->value == start) {
+const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& prefix,
+                         std::int32_t monitor, const Measure& start, const Measure& extent,
+                         bool sum, const AxisPlaceholders& axis) {
+  if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent)
+    return slot.text;
+  if (!sum && before != nullptr && before->formed && before->monitor == monitor &&
+      before->value == start) {
     slot = *before;
   } else {
     Measure value = start;
     if (sum) value = addMeasures(start, extent);
     slot.text.clear();
-    writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den, value.pixels.num,
-                        value.pixels.den, axis);
+    writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den,
+                        value.pixels.num, value.pixels.den, axis);
     slot.formed = true;
     slot.monitor = monitor;
     slot.value = value;
@@ -134,8 +139,9 @@ const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& 
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   constexpr std::string_view lineEnd = TextOutput::lineEnd;
-  for (std::string_view piece : {std::string_view("["), groupsSection, std::string_view("]"), lineEnd, lineEnd,
-                                 std::string_view("  "), numberOfGroupsKey, std::string_view(" = ")}) {
+  for (std::string_view piece :
+       {std::string_view("["), groupsSection, std::string_view("]"), lineEnd, lineEnd,
+        std::string_view("  "), numberOfGroupsKey, std::string_view(" = ")}) {
     out.write(piece);
   }
   char* end = putNumber(out.reserve(widestCount), placements.size());
@@ -149,10 +155,14 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   placements.forEach([&](const WindowPlacement& p) {
     // Left and top first, while the slots still hold the previous group's right and bottom.
     const EdgeText* edges[4];
-    edges[3] = &edgeText(slots[3], &slots[1], prefix, p.monitor, p.left, none, false, horizontalPlaceholders);
-    edges[0] = &edgeText(slots[0], &slots[2], prefix, p.monitor, p.top, none, false, verticalPlaceholders);
-    edges[1] = &edgeText(slots[1], nullptr, prefix, p.monitor, p.left, p.width, true, horizontalPlaceholders);
-    edges[2] = &edgeText(slots[2], nullptr, prefix, p.monitor, p.top, p.height, true, verticalPlaceholders);
+    edges[3] = &edgeText(slots[3], &slots[1], prefix, p.monitor, p.left, none, false,
+                         horizontalPlaceholders);
+    edges[0] =
+        &edgeText(slots[0], &slots[2], prefix, p.monitor, p.top, none, false, verticalPlaceholders);
+    edges[1] = &edgeText(slots[1], nullptr, prefix, p.monitor, p.left, p.width, true,
+                         horizontalPlaceholders);
+    edges[2] = &edgeText(slots[2], nullptr, prefix, p.monitor, p.top, p.height, true,
+                         verticalPlaceholders);
     char* text = out.reserve(longestGroup);
     *text++ = '[';
     text = putNumber(text, ++group);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,10 +39,12 @@ constexpr PaddedText placeholderEnding(Placeholder placeholder) {
   return paddedText(placeholderNames[static_cast<std::size_t>(placeholder)], "]");
 }
 
-inline constexpr AxisPlaceholders verticalPlaceholders{
-    placeholderEnding(Placeholder::Top), placeholderEnding(Placeholder::Height), placeholderEnding(Placeholder::Bottom)};
-inline constexpr AxisPlaceholders horizontalPlaceholders{
-    placeholderEnding(Placeholder::Left), placeholderEnding(Placeholder::Width), placeholderEnding(Placeholder::Right)};
+inline constexpr AxisPlaceholders verticalPlaceholders{placeholderEnding(Placeholder::Top),
+                                                       placeholderEnding(Placeholder::Height),
+                                                       placeholderEnding(Placeholder::Bottom)};
+inline constexpr AxisPlaceholders horizontalPlaceholders{placeholderEnding(Placeholder::Left),
+                                                         placeholderEnding(Placeholder::Width),
+                                                         placeholderEnding(Placeholder::Right)};
 
 // "[Monitor%d" for one monitor number. Consecutive groups nearly always share
 // their monitor, so the number is formatted anew only when it changes.
@@ -76,7 +78,8 @@ class EdgeText {
   }
   template <typename Integer>
   void appendNumber(Integer value) {
-    size_ = static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + capacity, value).ptr - text_);
+    size_ =
+        static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + capacity, value).ptr - text_);
   }
 
  private:
@@ -86,8 +89,9 @@ class EdgeText {
 
 // Writes one edge expression for the share sn/sd and pixel term pn/pd, then
 // "\n", with the placeholders of the axis after the monitor's prefix.
-void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn, std::int32_t sd, std::int32_t pn,
-                         std::int32_t pd, const AxisPlaceholders& axis);
+void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_t sn,
+                         std::int32_t sd, std::int32_t pn, std::int32_t pd,
+                         const AxisPlaceholders& axis);
 
 // Writes the whole grid file text for the placements.
 void writeGridText(TextOutput& out, const PlacementSequence& placements);

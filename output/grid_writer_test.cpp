@@ -36,21 +36,34 @@ TEST(WriteEdgeExpression, WritesShareThenPixelTerm) {
       {1, &verticalPlaceholders, {2, 3}, {0, 1}, "[Monitor1Top] + [Monitor1Height] / 3 * 2"},
       {2, &horizontalPlaceholders, {0, 1}, {300, 1}, "[Monitor2Left] + 300"},
       {2, &horizontalPlaceholders, {0, 1}, {-300, 1}, "[Monitor2Left] - 300"},
-      {2, &horizontalPlaceholders, {1, 3}, {-200, 3}, "[Monitor2Left] + [Monitor2Width] / 3 - 200/3"},
+      {2,
+       &horizontalPlaceholders,
+       {1, 3},
+       {-200, 3},
+       "[Monitor2Left] + [Monitor2Width] / 3 - 200/3"},
       {2, &horizontalPlaceholders, {1, 1}, {-200, 1}, "[Monitor2Right] - 200"},
-      {2, &horizontalPlaceholders, {3, 4}, {10, 3}, "[Monitor2Left] + [Monitor2Width] / 4 * 3 + 10/3"},
+      {2,
+       &horizontalPlaceholders,
+       {3, 4},
+       {10, 3},
+       "[Monitor2Left] + [Monitor2Width] / 4 * 3 + 10/3"},
       {0, &horizontalPlaceholders, {1, 2}, {-1, 2}, "[Monitor0Left] + [Monitor0Width] / 2 - 1/2"},
       {2, &horizontalPlaceholders, {-1, 3}, {0, 1}, "[Monitor2Left] + [Monitor2Width] / 3 * -1"},
       {-1, &verticalPlaceholders, {0, 1}, {0, 5}, "[Monitor-1Top]"},
       {1, &verticalPlaceholders, {1, -2}, {5, -3}, "[Monitor1Top] + [Monitor1Height] / -2 + 5/-3"},
-      {int32Min, &horizontalPlaceholders, {int32Min, 2147483647}, {int32Min, int32Min},
-       "[Monitor-2147483648Left] + [Monitor-2147483648Width] / 2147483647 * -2147483648 - 2147483648/-2147483648"},
+      {int32Min,
+       &horizontalPlaceholders,
+       {int32Min, 2147483647},
+       {int32Min, int32Min},
+       "[Monitor-2147483648Left] + [Monitor-2147483648Width] / 2147483647 * -2147483648 - "
+       "2147483648/-2147483648"},
   };
   // One prefix for all: it follows the monitor from case to case.
   MonitorPrefix prefix;
   for (const EdgeCase& c : cases) {
     EdgeText text;
-    writeEdgeExpression(text, prefix.of(c.monitor), c.share.num, c.share.den, c.pixels.num, c.pixels.den, *c.axis);
+    writeEdgeExpression(text, prefix.of(c.monitor), c.share.num, c.share.den, c.pixels.num,
+                        c.pixels.den, *c.axis);
     EXPECT_EQ(text.view(), std::string(c.expected) + "\r\n");
   }
 }
@@ -70,11 +83,13 @@ std::string crlf(std::initializer_list<std::string> lines) {
   return text;
 }
 
-std::string group(int number, const std::string& top, const std::string& right, const std::string& bottom,
-                  const std::string& left) {
-  return crlf({"[" + std::to_string(number) + "]", "  TriggerTop    = " + top, "  TriggerRight  = " + right,
-               "  TriggerBottom = " + bottom, "  TriggerLeft   = " + left, "  GridTop       = " + top,
-               "  GridRight     = " + right, "  GridBottom    = " + bottom, "  GridLeft      = " + left, ""});
+std::string group(int number, const std::string& top, const std::string& right,
+                  const std::string& bottom, const std::string& left) {
+  return crlf({"[" + std::to_string(number) + "]", "  TriggerTop    = " + top,
+               "  TriggerRight  = " + right, "  TriggerBottom = " + bottom,
+               "  TriggerLeft   = " + left, "  GridTop       = " + top,
+               "  GridRight     = " + right, "  GridBottom    = " + bottom,
+               "  GridLeft      = " + left, ""});
 }
 
 const Measure none{{0, 1}, {0, 1}};
@@ -91,8 +106,10 @@ TEST(WriteGridText, TwoWeightedColumns) {
   placements.append({1, {{1, 3}, {0, 1}}, {{2, 3}, {0, 1}}, none, whole});
   EXPECT_EQ(gridText(placements),
             crlf({"[Groups]", "", "  NumberOfGroups = 2", ""}) +
-                group(1, "[Monitor1Top]", "[Monitor1Left] + [Monitor1Width] / 3", "[Monitor1Bottom]", "[Monitor1Left]") +
-                group(2, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left] + [Monitor1Width] / 3"));
+                group(1, "[Monitor1Top]", "[Monitor1Left] + [Monitor1Width] / 3",
+                      "[Monitor1Bottom]", "[Monitor1Left]") +
+                group(2, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]",
+                      "[Monitor1Left] + [Monitor1Width] / 3"));
 }
 
 TEST(WriteGridText, PixelTermsAndEndPlaceholderOnATopEdge) {
@@ -104,21 +121,25 @@ TEST(WriteGridText, PixelTermsAndEndPlaceholderOnATopEdge) {
   placements.append({2, innerLeft, innerWidth, {{1, 1}, {-50, 1}}, {{0, 1}, {50, 1}}});
   placements.append({2, {{1, 1}, {-200, 1}}, {{0, 1}, {200, 1}}, none, whole});
   const std::string third = "[Monitor2Left] + [Monitor2Width] / 3 - 200/3";
-  EXPECT_EQ(gridText(placements),
-            crlf({"[Groups]", "", "  NumberOfGroups = 4", ""}) +
-                group(1, "[Monitor2Top]", third, "[Monitor2Bottom]", "[Monitor2Left]") +
-                group(2, "[Monitor2Top]", "[Monitor2Right] - 200", "[Monitor2Bottom] - 50", third) +
-                group(3, "[Monitor2Bottom] - 50", "[Monitor2Right] - 200", "[Monitor2Bottom]", third) +
-                group(4, "[Monitor2Top]", "[Monitor2Right]", "[Monitor2Bottom]", "[Monitor2Right] - 200"));
+  EXPECT_EQ(
+      gridText(placements),
+      crlf({"[Groups]", "", "  NumberOfGroups = 4", ""}) +
+          group(1, "[Monitor2Top]", third, "[Monitor2Bottom]", "[Monitor2Left]") +
+          group(2, "[Monitor2Top]", "[Monitor2Right] - 200", "[Monitor2Bottom] - 50", third) +
+          group(3, "[Monitor2Bottom] - 50", "[Monitor2Right] - 200", "[Monitor2Bottom]", third) +
+          group(4, "[Monitor2Top]", "[Monitor2Right]", "[Monitor2Bottom]",
+                "[Monitor2Right] - 200"));
 }
 
 TEST(WriteGridText, GroupNumbersRunOnAcrossBlocksOfTheList) {
   PlacementSequence placements;
   const std::size_t count = PlacementSequence::blockSize + 3;
-  for (std::size_t i = 0; i < count; ++i) placements.append({static_cast<std::int32_t>(i), none, whole, none, whole});
+  for (std::size_t i = 0; i < count; ++i)
+    placements.append({static_cast<std::int32_t>(i), none, whole, none, whole});
   std::string text = gridText(placements);
   EXPECT_NE(text.find("NumberOfGroups = " + std::to_string(count) + "\r\n"), std::string::npos);
-  std::string last = "[" + std::to_string(count) + "]\r\n  TriggerTop    = [Monitor" + std::to_string(count - 1) + "Top]";
+  std::string last = "[" + std::to_string(count) + "]\r\n  TriggerTop    = [Monitor" +
+                     std::to_string(count - 1) + "Top]";
   EXPECT_NE(text.find(last), std::string::npos);
   EXPECT_EQ(text.find("\n\n"), std::string::npos);  // every line end is CR LF
 }
@@ -144,8 +165,9 @@ TEST_F(GridFile, ReplacesAnExistingFile) {
   ::chmod(path.c_str(), 0640);
   placements.append({1, none, whole, none, whole});
   ASSERT_TRUE(writeGridFile(path, placements));
-  EXPECT_EQ(readFileBytes(path), crlf({"[Groups]", "", "  NumberOfGroups = 1", ""}) +
-                                group(1, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left]"));
+  EXPECT_EQ(readFileBytes(path),
+            crlf({"[Groups]", "", "  NumberOfGroups = 1", ""}) +
+                group(1, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left]"));
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -174,7 +196,8 @@ TEST_F(GridFile, MissingFolderIsReported) {
 TEST_F(GridFile, FullDeviceIsReported) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(writeGridFile("/dev/full", placements));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessary: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Tessary: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(GridFile, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
@@ -186,7 +209,9 @@ TEST_F(GridFile, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit{4096, 4096};
+    struct rlimit limit {
+      4096, 4096
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::freopen("/dev/null", "w", stderr);
     ::_exit(writeGridFile(path, placements) ? 0 : 1);

@@ -22,7 +22,8 @@ class Element {
   Element& operator<<(std::int64_t n) { return *this << std::string_view(std::to_string(n)); }
   Element& operator<<(double v) { return *this << std::string_view(pixelText(v)); }
   // Hands the text on as a part of the given kind and starts the next.
-  void handTo(SvgPictureParts& parts, void (SvgPictureParts::*kind)(std::string_view) = &SvgPictureParts::element) {
+  void handTo(SvgPictureParts& parts,
+              void (SvgPictureParts::*kind)(std::string_view) = &SvgPictureParts::element) {
     (parts.*kind)(text_);
     text_.clear();
   }
@@ -32,14 +33,16 @@ class Element {
 };
 
 void rectAttributes(Element& out, const PixelRect& r) {
-  out << " x=\"" << r.left.toDouble() << "\" y=\"" << r.top.toDouble() << "\" width=\"" << r.width.toDouble()
-      << "\" height=\"" << r.height.toDouble() << "\"";
+  out << " x=\"" << r.left.toDouble() << "\" y=\"" << r.top.toDouble() << "\" width=\""
+      << r.width.toDouble() << "\" height=\"" << r.height.toDouble() << "\"";
 }
 
 // Collects the file in blocks, handed on as each fills.
 class FileParts : public SvgPictureParts {
  public:
-  explicit FileParts(const std::function<void(std::string_view)>& emit) : emit_(emit) { text_.reserve(blockSize); }
+  explicit FileParts(const std::function<void(std::string_view)>& emit) : emit_(emit) {
+    text_.reserve(blockSize);
+  }
   void opening(std::string_view text) override {
     add(text);
     add("\n");
@@ -69,7 +72,8 @@ class FileParts : public SvgPictureParts {
 };
 
 void rectAttributes(Element& out, double x, double y, double width, double height) {
-  out << " x=\"" << x << "\" y=\"" << y << "\" width=\"" << width << "\" height=\"" << height << "\"";
+  out << " x=\"" << x << "\" y=\"" << y << "\" width=\"" << width << "\" height=\"" << height
+      << "\"";
 }
 
 constexpr const char* warningColour = "#d62728";
@@ -90,30 +94,34 @@ void emptyWindowMark(Element& out, SvgPictureParts& parts, const WindowView& w, 
   out << "<rect class=\"empty-window\" data-group=\"" << title.substr(0, title.find(':')) << "\"";
   rectAttributes(out, x, y, width, height);
   out << " fill=\"" << warningColour << "\" fill-opacity=\"0.5\" stroke=\"" << warningColour
-      << "\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 2 << " " << line * 2 << "\"><title>"
-      << title << "</title></rect>";
+      << "\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 2 << " " << line * 2
+      << "\"><title>" << title << "</title></rect>";
   out.handTo(parts);
 }
 
 // The parts of a window beyond the edges of its monitor, one band for each edge it passes.
-void beyondMarks(Element& out, SvgPictureParts& parts, const WindowView& w, const MonitorGeometry& m,
-                 const std::string& group) {
+void beyondMarks(Element& out, SvgPictureParts& parts, const WindowView& w,
+                 const MonitorGeometry& m, const std::string& group) {
   const double left = w.grid.left.toDouble(), right = w.grid.right.toDouble();
   const double top = w.grid.top.toDouble(), bottom = w.grid.bottom.toDouble();
-  const double monitorLeft = static_cast<double>(*m.x), monitorRight = static_cast<double>(*m.x + m.width);
-  const double monitorTop = static_cast<double>(*m.y), monitorBottom = static_cast<double>(*m.y + m.height);
+  const double monitorLeft = static_cast<double>(*m.x),
+               monitorRight = static_cast<double>(*m.x + m.width);
+  const double monitorTop = static_cast<double>(*m.y),
+               monitorBottom = static_cast<double>(*m.y + m.height);
   auto band = [&](double x, double y, double width, double height) {
     out << "<rect class=\"beyond\" data-group=\"" << group << "\"";
     rectAttributes(out, x, y, width, height);
     out << " fill=\"" << warningColour << "\" fill-opacity=\"0.6\"/>";
     out.handTo(parts);
   };
-  if (w.grid.left.compare(*m.x) < 0) band(left, top, std::min(monitorLeft, right) - left, bottom - top);
+  if (w.grid.left.compare(*m.x) < 0)
+    band(left, top, std::min(monitorLeft, right) - left, bottom - top);
   if (w.grid.right.compare(*m.x + m.width) > 0) {
     const double from = std::max(monitorRight, left);
     band(from, top, right - from, bottom - top);
   }
-  if (w.grid.top.compare(*m.y) < 0) band(left, top, right - left, std::min(monitorTop, bottom) - top);
+  if (w.grid.top.compare(*m.y) < 0)
+    band(left, top, right - left, std::min(monitorTop, bottom) - top);
   if (w.grid.bottom.compare(*m.y + m.height) > 0) {
     const double from = std::max(monitorBottom, top);
     band(left, from, right - left, bottom - from);
@@ -129,7 +137,9 @@ DesktopArea pictureArea(const LayoutInspection& layout) {
   // more than the desktop's own size on each side.
   const WindowBounds& w = *layout.windowBounds();
   const auto limit = [](double v, std::int64_t low, std::int64_t high) {
-    return v < static_cast<double>(low) ? low : v > static_cast<double>(high) ? high : static_cast<std::int64_t>(v);
+    return v < static_cast<double>(low)    ? low
+           : v > static_cast<double>(high) ? high
+                                           : static_cast<std::int64_t>(v);
   };
   const std::int64_t right = desktop.left + desktop.width, bottom = desktop.top + desktop.height;
   const std::int64_t left = limit(std::floor(w.left), desktop.left - desktop.width, desktop.left);
@@ -146,19 +156,21 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
   for (const auto& [number, m] : monitors) smallest = std::min({smallest, m.width, m.height});
   const std::int64_t font = std::max<std::int64_t>(12, smallest / 18);
   const std::int64_t line = std::max<std::int64_t>(2, font / 12);
-  const std::int64_t left = desktop.left, top = desktop.top, width = desktop.width, height = desktop.height;
+  const std::int64_t left = desktop.left, top = desktop.top, width = desktop.width,
+                     height = desktop.height;
 
   Element out;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << left << " " << top << " " << width << " " << height
-      << "\" width=\"" << width << "\" height=\"" << height << "\" font-family=\"sans-serif\">";
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << left << " " << top << " "
+      << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
+      << "\" font-family=\"sans-serif\">";
   out.handTo(parts, &SvgPictureParts::opening);
-  out << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\"" << height
-      << "\" fill=\"#ffffff\"/>";
+  out << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\""
+      << height << "\" fill=\"#ffffff\"/>";
   out.handTo(parts);
   for (const auto& [number, m] : monitors) {
-    out << "<rect class=\"monitor\" data-monitor=\"" << std::int64_t{number} << "\" x=\"" << *m.x << "\" y=\"" << *m.y
-        << "\" width=\"" << m.width << "\" height=\"" << m.height
+    out << "<rect class=\"monitor\" data-monitor=\"" << std::int64_t{number} << "\" x=\"" << *m.x
+        << "\" y=\"" << *m.y << "\" width=\"" << m.width << "\" height=\"" << m.height
         << "\" fill=\"#eeeeee\" stroke=\"#333333\" stroke-width=\"" << line * 2 << "\"/>";
     out.handTo(parts);
   }
@@ -169,47 +181,57 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
     const std::string height = figureText(w.grid.height);
     const std::string size = width + "x" + height;
     if (!w.hasRoom()) return emptyWindowMark(out, parts, w, line, group + ": " + size);
-    const unsigned long long magnitude =
-        w.group < 0 ? 0ULL - static_cast<unsigned long long>(w.group) : static_cast<unsigned long long>(w.group);
+    const unsigned long long magnitude = w.group < 0
+                                             ? 0ULL - static_cast<unsigned long long>(w.group)
+                                             : static_cast<unsigned long long>(w.group);
     out << "<rect class=\"window\" data-group=\"" << group << "\"";
     rectAttributes(out, w.grid);
-    out << " fill=\"" << palette[magnitude % 8] << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\""
-        << line << "\"><title>" << group << ": " << size << "</title></rect>";
+    out << " fill=\"" << palette[magnitude % 8]
+        << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\"" << line << "\"><title>"
+        << group << ": " << size << "</title></rect>";
     out.handTo(parts);
-    if (auto m = monitors.find(w.monitor); m != monitors.end()) beyondMarks(out, parts, w, m->second, group);
+    if (auto m = monitors.find(w.monitor); m != monitors.end())
+      beyondMarks(out, parts, w, m->second, group);
     if (w.triggerDiffers) {
       out << "<rect class=\"trigger\" data-group=\"" << group << "\"";
       rectAttributes(out, w.trigger);
-      out << " fill=\"none\" stroke=\"#222222\" stroke-width=\"" << line << "\" stroke-dasharray=\"" << line * 6
-          << " " << line * 4 << "\"/>";
+      out << " fill=\"none\" stroke=\"#222222\" stroke-width=\"" << line << "\" stroke-dasharray=\""
+          << line * 6 << " " << line * 4 << "\"/>";
       out.handTo(parts);
     }
     // Written labels only where they fit; the title names every window.
     const double roomWide = w.grid.width.toDouble();
     const double roomHigh = w.grid.height.toDouble();
     const double glyph = 0.6 * static_cast<double>(font);
-    const double labelWide = std::max(glyph * static_cast<double>(group.size()), glyph / 2 * static_cast<double>(size.size()));
-    if (roomWide < labelWide + static_cast<double>(font) / 2 || roomHigh < 2.0 * static_cast<double>(font)) return;
+    const double labelWide = std::max(glyph * static_cast<double>(group.size()),
+                                      glyph / 2 * static_cast<double>(size.size()));
+    if (roomWide < labelWide + static_cast<double>(font) / 2 ||
+        roomHigh < 2.0 * static_cast<double>(font))
+      return;
     const double cx = w.grid.left.toDouble() + roomWide / 2;
     const double cy = w.grid.top.toDouble() + roomHigh / 2;
     out << "<text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
         << cy - static_cast<double>(font) / 3 << "\" font-size=\"" << font
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << group << "</text>";
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << group
+        << "</text>";
     out.handTo(parts);
     out << "<text class=\"size\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
         << cy + static_cast<double>(font) / 2 << "\" font-size=\"" << font / 2
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << size << "</text>";
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << size
+        << "</text>";
     out.handTo(parts);
   });
   for (const auto& [number, m] : monitors) {
-    out << "<text x=\"" << *m.x + font / 3 << "\" y=\"" << *m.y + m.height - font / 3 << "\" font-size=\""
-        << font * 2 / 3 << "\" fill=\"#333333\">Monitor " << std::int64_t{number} << "</text>";
+    out << "<text x=\"" << *m.x + font / 3 << "\" y=\"" << *m.y + m.height - font / 3
+        << "\" font-size=\"" << font * 2 / 3 << "\" fill=\"#333333\">Monitor "
+        << std::int64_t{number} << "</text>";
     out.handTo(parts);
   }
   parts.closing("</svg>");
 }
 
-void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit) {
+void writeSvgPicture(const LayoutInspection& layout,
+                     const std::function<void(std::string_view)>& emit) {
   FileParts file(emit);
   drawSvgPicture(layout, file);
 }

@@ -29,7 +29,8 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts);
 
 // The picture as a file, one element a line, written piece by piece to emit,
 // so that a layout of any size is drawn without holding the picture whole.
-void writeSvgPicture(const LayoutInspection& layout, const std::function<void(std::string_view)>& emit);
+void writeSvgPicture(const LayoutInspection& layout,
+                     const std::function<void(std::string_view)>& emit);
 
 // The desktop area the picture shows: every monitor, and what windows reach
 // past them, up to the desktop's own size beyond it on each side.

@@ -15,7 +15,9 @@
 
 namespace {
 
-void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
+void report(const std::string& message) {
+  std::fprintf(stderr, "tessary-preview: %s\n", message.c_str());
+}
 
 struct FormatRequest {
   bool inPlace = false;
@@ -88,7 +90,8 @@ int formatOne(const std::string& path, const FormatRequest& request) {
   std::string bytes;
   if (const int failure = readInput(path, bytes)) {
     report("cannot read " + shownText(name) + ": " +
-           (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
+           (failure < 0 ? std::string("it is larger than ") + largestInputText
+                        : std::strerror(failure)));
     return 1;
   }
   const std::optional<FormattedDescription> formatted = formatDescription(bytes, request.options);

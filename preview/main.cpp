@@ -15,19 +15,18 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/program_start.h"
 #include "inspection/close_word.h"
 #include "inspection/inspect_layout.h"
-#include "driver/program_start.h"
 #include "output/file_replacement.h"
+#include "picture/svg_picture.h"
 #include "preview/format_command.h"
 #include "preview/input_bytes.h"
 #include "preview/png_picture.h"
-#include "picture/svg_picture.h"
 #include "reader/source_location.h"
 #include "reader/text_input.h"
 
 namespace {
-
 
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
@@ -57,10 +56,13 @@ constexpr const char* help =
     "Exit status: 0 when no input has an error, 1 when one has, cannot be read,\n"
     "or the picture cannot be written, 2 for a wrong command line.\n";
 
-void report(const std::string& message) { std::fprintf(stderr, "tessary-preview: %s\n", message.c_str()); }
+void report(const std::string& message) {
+  std::fprintf(stderr, "tessary-preview: %s\n", message.c_str());
+}
 
-constexpr std::string_view optionNames[] = {"--check", "--werror", "--monitor", "--picture", "--scale",
-                                           "--format", "--keyword-case", "--help", "--version"};
+constexpr std::string_view optionNames[] = {"--check",        "--werror", "--monitor",
+                                            "--picture",      "--scale",  "--format",
+                                            "--keyword-case", "--help",   "--version"};
 
 enum class PictureFormat { FromName, Svg, Png };
 
@@ -93,8 +95,9 @@ Request parseOptions(const std::vector<std::string>& arguments, Options& options
       options.check = true;
     } else if (argument == "--werror") {
       options.werror = true;
-    } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" || argument == "--scale" ||
-               argument.substr(0, 8) == "--scale=" || argument == "--picture" || argument.substr(0, 10) == "--picture=") {
+    } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" ||
+               argument == "--scale" || argument.substr(0, 8) == "--scale=" ||
+               argument == "--picture" || argument.substr(0, 10) == "--picture=") {
       const bool monitor = argument.substr(0, 9) == "--monitor";
       const bool format = argument.substr(0, 9) == "--picture";
       const std::string_view name = monitor ? "--monitor" : format ? "--picture" : "--scale";
@@ -125,17 +128,20 @@ Request parseOptions(const std::vector<std::string>& arguments, Options& options
         }
         options.monitors[number] = geometry;
       } else {
-        auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), options.scale);
+        auto [end, failure] =
+            std::from_chars(value.data(), value.data() + value.size(), options.scale);
         if (failure != std::errc() || end != value.data() + value.size() || !(options.scale > 0) ||
             options.scale > 100) {
-          report("--scale takes a factor above 0 and at most 100, not '" + std::string(value) + "'");
+          report("--scale takes a factor above 0 and at most 100, not '" + std::string(value) +
+                 "'");
           return Request::Wrong;
         }
       }
     } else {
       const std::string_view given = argument.substr(0, argument.find('='));
       if (std::optional<std::string_view> meant = closeWord(given, optionNames)) {
-        report("unknown option " + std::string(argument) + "; did you mean " + std::string(*meant) + "?");
+        report("unknown option " + std::string(argument) + "; did you mean " + std::string(*meant) +
+               "?");
       } else {
         report("unknown option " + std::string(argument));
       }
@@ -160,7 +166,8 @@ std::optional<PictureFormat> formatOfName(std::string_view output) {
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return PictureFormat::Svg;
   std::string extension;
-  for (char c : name.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : name.substr(dot + 1))
+    extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == "svg") return PictureFormat::Svg;
   if (extension == "png") return PictureFormat::Png;
   return std::nullopt;
@@ -168,8 +175,8 @@ std::optional<PictureFormat> formatOfName(std::string_view output) {
 
 // Writes the picture of layout to output, replacing a file there only once it
 // is complete; false with the reason in error when it cannot.
-bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format, double scale,
-                  std::string& error) {
+bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format,
+                  double scale, std::string& error) {
   FileReplacement replacement;
   FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
   if (failure) {
@@ -212,7 +219,9 @@ int handle(const std::string& input, const Options& options) {
   }
   std::string bytes;
   if (int failure = readInput(input, bytes)) {
-    report("cannot read " + shownText(name) + ": " + (failure < 0 ? std::string("it is larger than ") + largestInputText : std::strerror(failure)));
+    report("cannot read " + shownText(name) + ": " +
+           (failure < 0 ? std::string("it is larger than ") + largestInputText
+                        : std::strerror(failure)));
     return 1;
   }
   std::unique_ptr<LayoutInspection> layout = inspectLayout(bytes, options.monitors);
@@ -237,7 +246,9 @@ int run(const std::vector<std::string>& arguments) {
       std::fputs(usage, stdout);
       std::fputs("\n", stdout);
       std::fputs(help, stdout);
-      if (!canRenderPng()) std::fputs("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\n", stdout);
+      if (!canRenderPng())
+        std::fputs("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\n",
+                   stdout);
       return 0;
     case Request::Version:
       std::fputs("tessary-preview " TESSARY_VERSION "\n", stdout);

@@ -27,13 +27,15 @@ struct HandleRelease {
 
 bool canRenderPng() { return true; }
 
-bool renderPng(std::string_view svg, long long width, long long height, double scale, std::string& png,
-               std::string& error) {
+bool renderPng(std::string_view svg, long long width, long long height, double scale,
+               std::string& png, std::string& error) {
   const double pixelsWide = std::ceil(static_cast<double>(width) * scale);
   const double pixelsHigh = std::ceil(static_cast<double>(height) * scale);
-  if (pixelsWide > largestPngSide || pixelsHigh > largestPngSide || pixelsWide < 1 || pixelsHigh < 1) {
+  if (pixelsWide > largestPngSide || pixelsHigh > largestPngSide || pixelsWide < 1 ||
+      pixelsHigh < 1) {
     error = "a PNG picture of " + std::to_string(static_cast<long long>(pixelsWide)) + "x" +
-            std::to_string(static_cast<long long>(pixelsHigh)) + " pixels cannot be made; each side must be from 1 to " +
+            std::to_string(static_cast<long long>(pixelsHigh)) +
+            " pixels cannot be made; each side must be from 1 to " +
             std::to_string(largestPngSide) + " (see --scale)";
     return false;
   }
@@ -41,7 +43,8 @@ bool renderPng(std::string_view svg, long long width, long long height, double s
   std::unique_ptr<RsvgHandle, HandleRelease> handle(
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &failure));
   if (!handle) {
-    error = std::string("the picture cannot be rendered: ") + (failure != nullptr ? failure->message : "unknown error");
+    error = std::string("the picture cannot be rendered: ") +
+            (failure != nullptr ? failure->message : "unknown error");
     if (failure != nullptr) g_error_free(failure);
     return false;
   }
@@ -52,7 +55,8 @@ bool renderPng(std::string_view svg, long long width, long long height, double s
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
       !rsvg_handle_render_document(handle.get(), context.get(), &viewport, &failure)) {
     error = std::string("the picture cannot be rendered: ") +
-            (failure != nullptr ? failure->message : cairo_status_to_string(cairo_surface_status(surface.get())));
+            (failure != nullptr ? failure->message
+                                : cairo_status_to_string(cairo_surface_status(surface.get())));
     if (failure != nullptr) g_error_free(failure);
     return false;
   }

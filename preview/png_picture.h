@@ -12,5 +12,5 @@ bool canRenderPng();
 
 // Renders an SVG picture of width x height desktop pixels, scaled by scale,
 // into the bytes of a PNG file. On failure returns false with what went wrong.
-bool renderPng(std::string_view svg, long long width, long long height, double scale, std::string& png,
-               std::string& error);
+bool renderPng(std::string_view svg, long long width, long long height, double scale,
+               std::string& png, std::string& error);

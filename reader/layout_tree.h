@@ -15,10 +15,10 @@ enum NodeKind : std::int32_t {
 struct NodeList;
 
 struct LayoutNode {
-  std::int32_t kind;      // a NodeKind value
-  std::int16_t fixed;     // 1: amount is a size in pixels; 0: a relative weight
-  std::int32_t amount;    // as written; 1 when no number was written
-  NodeList* children;     // first element of a stack; null for a Window
+  std::int32_t kind;    // a NodeKind value
+  std::int16_t fixed;   // 1: amount is a size in pixels; 0: a relative weight
+  std::int32_t amount;  // as written; 1 when no number was written
+  NodeList* children;   // first element of a stack; null for a Window
 };
 
 struct NodeList {
@@ -27,7 +27,7 @@ struct NodeList {
 };
 
 struct MonitorEntry {
-  LayoutNode* node;       // always an HStack or a VStack
+  LayoutNode* node;  // always an HStack or a VStack
   std::int32_t monitor;
   MonitorEntry* next;
 };

@@ -67,7 +67,8 @@ TEST(FreeDescription, ReleasesChildrenBeforeParentAndEachCellAfterItsSubtree) {
 
   RecordedReleases recorded;
   freeDescription(entry);
-  std::vector<void*> expected{first, firstCell, inner, innerCell, vstack, vstackCell, hstack, entry};
+  std::vector<void*> expected{first,  firstCell,  inner,  innerCell,
+                              vstack, vstackCell, hstack, entry};
   EXPECT_EQ(recorded.log, expected);
 }
 

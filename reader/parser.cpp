@@ -17,13 +17,34 @@
 
 namespace {
 
-enum Terminal : std::int8_t { tEnd, tMonitor, tWindow, tHstack, tVstack, tLparen, tRparen, tNumber, tFixed, tOther };
-enum Nonterminal : std::int8_t { nDescription, nMonitorList, nMonitor, nItemList, nItem, nWindow, nHstack, nVstack };
+enum Terminal : std::int8_t {
+  tEnd,
+  tMonitor,
+  tWindow,
+  tHstack,
+  tVstack,
+  tLparen,
+  tRparen,
+  tNumber,
+  tFixed,
+  tOther
+};
+enum Nonterminal : std::int8_t {
+  nDescription,
+  nMonitorList,
+  nMonitor,
+  nItemList,
+  nItem,
+  nWindow,
+  nHstack,
+  nVstack
+};
 
 Terminal terminalOf(std::int32_t code) {
   if (code <= 0) return tEnd;
   if (code < MONITOR || code > FIXED_NUMBER) return tOther;
-  static constexpr Terminal byCode[] = {tMonitor, tWindow, tHstack, tVstack, tLparen, tRparen, tNumber, tFixed};
+  static constexpr Terminal byCode[] = {tMonitor, tWindow, tHstack, tVstack,
+                                        tLparen,  tRparen, tNumber, tFixed};
   return byCode[code - MONITOR];
 }
 
@@ -144,26 +165,35 @@ struct State {
 
 constexpr Shift none{tEnd, Start};
 constexpr std::array<Shift, 3> noShift{none, none, none};
-constexpr std::array<Shift, 3> itemStarts{{{tWindow, WindowKeyword}, {tHstack, HstackKeyword}, {tVstack, VstackKeyword}}};
+constexpr std::array<Shift, 3> itemStarts{
+    {{tWindow, WindowKeyword}, {tHstack, HstackKeyword}, {tVstack, VstackKeyword}}};
 constexpr std::array<Shift, 3> only(Terminal on, StateId to) { return {{{on, to}, none, none}}; }
 
 // In the order of StateId.
 constexpr State states[] = {
     /* Start */ {only(tMonitor, MonitorKeyword), NoRule, Holds::Nothing, Construct::Description},
-    /* MonitorKeyword */ {only(tNumber, MonitorNumbered), NoRule, Holds::Nothing, Construct::Monitor},
+    /* MonitorKeyword */
+    {only(tNumber, MonitorNumbered), NoRule, Holds::Nothing, Construct::Monitor},
     /* Accept */ {noShift, NoRule, Holds::Root, Construct::Description},
     /* MonitorsComplete */ {noShift, DescriptionOfMonitors, Holds::Entries, Construct::Description},
     /* MonitorComplete */
     {only(tMonitor, MonitorKeyword), LastMonitor, Holds::Entries, Construct::Description},
     /* MonitorNumbered */
-    {{{{tHstack, HstackKeyword}, {tVstack, VstackKeyword}, none}}, NoRule, Holds::Nothing, Construct::Monitor},
+    {{{{tHstack, HstackKeyword}, {tVstack, VstackKeyword}, none}},
+     NoRule,
+     Holds::Nothing,
+     Construct::Monitor},
     /* MonitorsJoined */ {noShift, MonitorThenMore, Holds::Entries, Construct::Description},
     /* HstackKeyword */
     {{{{tLparen, HstackOpen}, {tNumber, HstackWeight}, {tFixed, HstackPixels}}},
-     NoRule, Holds::Nothing, Construct::Stack},
+     NoRule,
+     Holds::Nothing,
+     Construct::Stack},
     /* VstackKeyword */
     {{{{tLparen, VstackOpen}, {tNumber, VstackWeight}, {tFixed, VstackPixels}}},
-     NoRule, Holds::Nothing, Construct::Stack},
+     NoRule,
+     Holds::Nothing,
+     Construct::Stack},
     /* MonitorHstack */ {noShift, MonitorOfHstack, Holds::Node, Construct::Monitor},
     /* MonitorVstack */ {noShift, MonitorOfVstack, Holds::Node, Construct::Monitor},
     /* HstackOpen */ {itemStarts, NoRule, Holds::Nothing, Construct::Stack},
@@ -173,7 +203,10 @@ constexpr State states[] = {
     /* VstackWeight */ {only(tLparen, VstackWeightOpen), NoRule, Holds::Nothing, Construct::Stack},
     /* VstackPixels */ {only(tLparen, VstackPixelsOpen), NoRule, Holds::Nothing, Construct::Stack},
     /* WindowKeyword */
-    {{{{tNumber, WindowWeighted}, {tFixed, WindowSized}, none}}, PlainWindow, Holds::Nothing, Construct::Window},
+    {{{{tNumber, WindowWeighted}, {tFixed, WindowSized}, none}},
+     PlainWindow,
+     Holds::Nothing,
+     Construct::Window},
     /* WindowWeighted */ {noShift, WindowWithWeight, Holds::Nothing, Construct::Window},
     /* WindowSized */ {noShift, WindowWithPixels, Holds::Nothing, Construct::Window},
     /* WindowItem */ {noShift, ItemIsWindow, Holds::Node, Construct::Stack},
@@ -207,23 +240,38 @@ static_assert(std::size(states) == stateCount);
 // The state entered after building a symbol in a state; Start where none is possible.
 StateId gotoState(StateId state, Nonterminal built) {
   switch (built) {
-    case nDescription: return Accept;
-    case nMonitorList: return state == Start ? MonitorsComplete : MonitorsJoined;
-    case nMonitor: return MonitorComplete;
-    case nItem: return ItemComplete;
-    case nWindow: return WindowItem;
-    case nHstack: return state == MonitorNumbered ? MonitorHstack : HstackItem;
-    case nVstack: return state == MonitorNumbered ? MonitorVstack : VstackItem;
+    case nDescription:
+      return Accept;
+    case nMonitorList:
+      return state == Start ? MonitorsComplete : MonitorsJoined;
+    case nMonitor:
+      return MonitorComplete;
+    case nItem:
+      return ItemComplete;
+    case nWindow:
+      return WindowItem;
+    case nHstack:
+      return state == MonitorNumbered ? MonitorHstack : HstackItem;
+    case nVstack:
+      return state == MonitorNumbered ? MonitorVstack : VstackItem;
     case nItemList:
       switch (state) {
-        case HstackOpen: return HstackItems;
-        case HstackWeightOpen: return HstackWeightItems;
-        case HstackPixelsOpen: return HstackPixelsItems;
-        case VstackOpen: return VstackItems;
-        case VstackWeightOpen: return VstackWeightItems;
-        case VstackPixelsOpen: return VstackPixelsItems;
-        case ItemComplete: return ItemsJoined;
-        default: break;
+        case HstackOpen:
+          return HstackItems;
+        case HstackWeightOpen:
+          return HstackWeightItems;
+        case HstackPixelsOpen:
+          return HstackPixelsItems;
+        case VstackOpen:
+          return VstackItems;
+        case VstackWeightOpen:
+          return VstackWeightItems;
+        case VstackPixelsOpen:
+          return VstackPixelsItems;
+        case ItemComplete:
+          return ItemsJoined;
+        default:
+          break;
       }
       break;
   }
@@ -286,7 +334,8 @@ class ParseStack {
   std::size_t depth_ = 0;
 };
 
-bool newNode(StackEntry& built, NodeKind kind, std::int16_t fixed, std::int32_t amount, NodeList* children) {
+bool newNode(StackEntry& built, NodeKind kind, std::int16_t fixed, std::int32_t amount,
+             NodeList* children) {
   built.node = new (std::nothrow) LayoutNode{kind, fixed, amount, children};
   return built.node != nullptr;
 }
@@ -296,7 +345,9 @@ NodeKind stackKind(Rule rule) { return rule < PlainVstack ? HStack : VStack; }
 // Builds the value of a rule from the entries of its parts, part(1) the
 // first symbol of the production; false when no memory could be had for its record.
 bool buildValue(Rule rule, ParseStack& stack, StackEntry& built) {
-  auto part = [&](int i) -> StackEntry& { return stack.top(static_cast<std::size_t>(productions[rule].length - i)); };
+  auto part = [&](int i) -> StackEntry& {
+    return stack.top(static_cast<std::size_t>(productions[rule].length - i));
+  };
   switch (rule) {
     case DescriptionOfMonitors:  // description -> monitor_list
       built.entries = part(1).entries;
@@ -349,10 +400,18 @@ void releaseStack(ParseStack& stack) {
   for (std::size_t i = stack.depth(); i-- > 1;) {
     StackEntry& e = stack.at(i);
     switch (states[e.state].holds) {
-      case Holds::Node: freeNode(e.node); break;
-      case Holds::List: freeNodeList(e.list); break;
-      case Holds::Entries: freeDescription(e.entries); break;
-      case Holds::Nothing: case Holds::Root: break;
+      case Holds::Node:
+        freeNode(e.node);
+        break;
+      case Holds::List:
+        freeNodeList(e.list);
+        break;
+      case Holds::Entries:
+        freeDescription(e.entries);
+        break;
+      case Holds::Nothing:
+      case Holds::Root:
+        break;
     }
   }
 }
@@ -387,9 +446,12 @@ std::vector<ExpectedToken> expectedTokens(std::uint64_t looked) {
 
 const char* parseErrorMessage(std::int32_t result) {
   switch (result) {
-    case ParseSyntaxError: return "syntax error";
-    case ParseMemoryExhausted: return "memory exhausted";
-    default: return nullptr;
+    case ParseSyntaxError:
+      return "syntax error";
+    case ParseMemoryExhausted:
+      return "memory exhausted";
+    default:
+      return nullptr;
   }
 }
 

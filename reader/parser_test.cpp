@@ -9,8 +9,8 @@
 
 #include "reader/layout_tree.h"
 #include "reader/scanner.h"
-#include "tests/support/small_stack.h"
 #include "tests/support/scan_helpers.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ TEST_F(Parser, ANulByteReadsAsTheEndOfInput) {
 }
 
 TEST_F(Parser, BuildsTheTreeInInputOrder) {
-  ReadDescription read = parse("MONITOR 2 VSTACK ( WINDOW ) MONITOR 1 HSTACK 7! ( WINDOW 3! vstack 4 ( window 0 ) ) "
-                                "MONITOR 2 HSTACK ( WINDOW )");
+  ReadDescription read = parse(
+      "MONITOR 2 VSTACK ( WINDOW ) MONITOR 1 HSTACK 7! ( WINDOW 3! vstack 4 ( window 0 ) ) "
+      "MONITOR 2 HSTACK ( WINDOW )");
   ASSERT_EQ(read.result, ParseAccepted);
   const MonitorEntry* first = read.tree.first();
   ASSERT_NE(first, nullptr);
@@ -162,13 +163,19 @@ TEST_F(Parser, SaysWhichTokensItsStateAcceptsWhereItStops) {
       {"MONITOR 1 HSTACK ( )", {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}}},
       // A window's number is optional: after WINDOW it may come, or what follows the window.
       {"MONITOR 1 HSTACK ( WINDOW ,",
-       {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}, {NUMBER, C::Window},
+       {{WINDOW, C::Window},
+        {HSTACK, C::Stack},
+        {VSTACK, C::Stack},
+        {RPAREN, C::Stack},
+        {NUMBER, C::Window},
         {FIXED_NUMBER, C::Window}}},
-      {"MONITOR 1 HSTACK ( WINDOW 2 3", {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}}},
+      {"MONITOR 1 HSTACK ( WINDOW 2 3",
+       {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}}},
       {"MONITOR 1 HSTACK ( VSTACK ( WINDOW ) 2",
        {{WINDOW, C::Window}, {HSTACK, C::Stack}, {VSTACK, C::Stack}, {RPAREN, C::Stack}}},
       {"MONITOR 1 HSTACK ( WINDOW ) WINDOW", {{MONITOR, C::Monitor}, {0, C::Description}}},
-      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 VSTACK ( WINDOW ) )", {{MONITOR, C::Monitor}, {0, C::Description}}},
+      {"MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 VSTACK ( WINDOW ) )",
+       {{MONITOR, C::Monitor}, {0, C::Description}}},
   };
   for (const auto& c : cases) {
     ReadDescription read = parse(c.input);
@@ -217,11 +224,12 @@ class Grammar {
   // The codes that could stand at index at after the tokens before it, in
   // the order of their codes with the end of input (0) last: those after
   // which the grammar goes wrong no sooner than at the end.
-  static std::vector<std::int32_t> continuations(const std::vector<std::int32_t>& codes, std::size_t at) {
+  static std::vector<std::int32_t> continuations(const std::vector<std::int32_t>& codes,
+                                                 std::size_t at) {
     std::vector<std::int32_t> taken(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(at));
     std::vector<std::int32_t> found;
-    for (std::int32_t code : std::initializer_list<std::int32_t>{MONITOR, WINDOW, HSTACK, VSTACK, LPAREN, RPAREN,
-                                                                 NUMBER, FIXED_NUMBER, 0}) {
+    for (std::int32_t code : std::initializer_list<std::int32_t>{
+             MONITOR, WINDOW, HSTACK, VSTACK, LPAREN, RPAREN, NUMBER, FIXED_NUMBER, 0}) {
       std::vector<std::int32_t> tried = taken;
       if (code != 0) tried.push_back(code);
       const Verdict v = Grammar(tried).check();
@@ -287,7 +295,8 @@ void appendStack(std::vector<std::int32_t>& codes, std::mt19937& random, int dep
 }
 
 TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
-  const std::int32_t alphabet[] = {MONITOR, WINDOW, HSTACK, VSTACK, LPAREN, RPAREN, NUMBER, FIXED_NUMBER, ',', 0};
+  const std::int32_t alphabet[] = {MONITOR, WINDOW, HSTACK,       VSTACK, LPAREN,
+                                   RPAREN,  NUMBER, FIXED_NUMBER, ',',    0};
   std::mt19937 random(11);
   for (int round = 0; round < 20000; ++round) {
     std::vector<std::int32_t> codes;
@@ -299,9 +308,15 @@ TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
       std::size_t place = random() % (codes.size() + 1);
       std::int32_t token = alphabet[random() % std::size(alphabet)];
       switch (random() % 3) {
-        case 0: codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(place), token); break;
-        case 1: if (place < codes.size()) codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(place)); break;
-        default: if (place < codes.size()) codes[place] = token; break;
+        case 0:
+          codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(place), token);
+          break;
+        case 1:
+          if (place < codes.size()) codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(place));
+          break;
+        default:
+          if (place < codes.size()) codes[place] = token;
+          break;
       }
     }
     // A code of 0 inside the list ends the input there, for both.
@@ -309,7 +324,8 @@ TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
     const Grammar::Verdict expected = Grammar(codes).check();
     CountingSource source{codes};
     const ParseOutcome outcome = parseTokens(CountingSource::next, &source);
-    ASSERT_EQ(outcome.result, expected.accepted ? ParseAccepted : ParseSyntaxError) << ::testing::PrintToString(codes);
+    ASSERT_EQ(outcome.result, expected.accepted ? ParseAccepted : ParseSyntaxError)
+        << ::testing::PrintToString(codes);
     // The parser asks for every token up to the offending one, the end included.
     ASSERT_EQ(source.asked, expected.accepted ? codes.size() + 1 : expected.errorAt + 1)
         << ::testing::PrintToString(codes);
@@ -318,7 +334,8 @@ TEST_F(Parser, AgreesWithTheGrammarOnWhereEveryInputGoesWrong) {
     if (!expected.accepted) {
       std::vector<std::int32_t> said;
       for (const ExpectedToken& t : outcome.expected) said.push_back(t.code);
-      ASSERT_EQ(said, Grammar::continuations(codes, expected.errorAt)) << ::testing::PrintToString(codes);
+      ASSERT_EQ(said, Grammar::continuations(codes, expected.errorAt))
+          << ::testing::PrintToString(codes);
     }
   }
 }

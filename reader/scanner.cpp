@@ -39,7 +39,9 @@ constexpr const char* inputFailed = "input in flex scanner failed";
 bool growStorage(ScanBuffer& b) {
   std::int64_t grown = std::int64_t{b.capacity} * 2;
   if (grown > INT32_MAX - 2) grown = std::int64_t{b.capacity} + b.capacity / 8;
-  void* storage = grown > INT32_MAX - 2 ? nullptr : std::realloc(b.storage, static_cast<std::size_t>(grown) + 2);
+  void* storage = grown > INT32_MAX - 2
+                      ? nullptr
+                      : std::realloc(b.storage, static_cast<std::size_t>(grown) + 2);
   if (storage == nullptr) {
     b.failure = bufferOverflow;
     return false;
@@ -52,7 +54,8 @@ bool growStorage(ScanBuffer& b) {
 // Reads up to limit bytes after the held ones: a line at a time from a terminal.
 std::int32_t readInput(ScanBuffer& b, unsigned char* dest, std::int32_t limit) {
   if (!b.interactive) {
-    std::int32_t n = static_cast<std::int32_t>(b.stream->readBlock(dest, static_cast<std::size_t>(limit)));
+    std::int32_t n =
+        static_cast<std::int32_t>(b.stream->readBlock(dest, static_cast<std::size_t>(limit)));
     if (n == 0 && b.stream->failed()) b.failure = inputFailed;
     return n;
   }
@@ -84,7 +87,8 @@ Refill refillBuffer(ScanBuffer& b) {
       if (!growStorage(b)) return Refill::Failed;
     }
     std::int32_t room = b.capacity - moved - 1;
-    delivered = readInput(b, b.storage + moved, room < ScanBuffer::readLimit ? room : ScanBuffer::readLimit);
+    delivered = readInput(b, b.storage + moved,
+                          room < ScanBuffer::readLimit ? room : ScanBuffer::readLimit);
     if (b.failure != nullptr) return Refill::Failed;
   }
   if (delivered == 0 && moved == 0) {
@@ -120,7 +124,8 @@ bool matchesKeywordRest(ScanBuffer& b, std::string_view rest) {
   return true;
 }
 
-std::int32_t keywordOrCharacter(ScanBuffer& b, int first, std::string_view rest, std::int32_t code) {
+std::int32_t keywordOrCharacter(ScanBuffer& b, int first, std::string_view rest,
+                                std::int32_t code) {
   if (!matchesKeywordRest(b, rest)) {
     b.position += 1;
     return first;
@@ -154,9 +159,11 @@ bool skipComment(ScanBuffer& b) {
     // Every byte before held is input, NUL bytes included, so the search may run to held.
     std::int32_t at = b.position + length;
     if (at < b.held) {
-      const void* newline = std::memchr(b.storage + at, '\n', static_cast<std::size_t>(b.held - at));
+      const void* newline =
+          std::memchr(b.storage + at, '\n', static_cast<std::size_t>(b.held - at));
       if (newline != nullptr) {
-        b.position = static_cast<std::int32_t>(static_cast<const unsigned char*>(newline) - b.storage);
+        b.position =
+            static_cast<std::int32_t>(static_cast<const unsigned char*>(newline) - b.storage);
         return true;
       }
       length = b.held - b.position;
@@ -187,12 +194,28 @@ std::int32_t matchToken(ScanBuffer& b) {
       continue;
     }
     switch (c) {
-      case 'M': case 'm': return keywordOrCharacter(b, c, "onitor", MONITOR);
-      case 'H': case 'h': return keywordOrCharacter(b, c, "stack", HSTACK);
-      case 'V': case 'v': return keywordOrCharacter(b, c, "stack", VSTACK);
-      case 'W': case 'w': return keywordOrCharacter(b, c, "indow", WINDOW);
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case 'M':
+      case 'm':
+        return keywordOrCharacter(b, c, "onitor", MONITOR);
+      case 'H':
+      case 'h':
+        return keywordOrCharacter(b, c, "stack", HSTACK);
+      case 'V':
+      case 'v':
+        return keywordOrCharacter(b, c, "stack", VSTACK);
+      case 'W':
+      case 'w':
+        return keywordOrCharacter(b, c, "indow", WINDOW);
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         return number(b, c);
       case '(':
         b.position += 1;
@@ -204,7 +227,10 @@ std::int32_t matchToken(ScanBuffer& b) {
         if (skipComment(b)) continue;
         b.position += 1;  // no newline follows: the number sign stands alone
         return c;
-      case ' ': case '\t': case '\r': case '\n':
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\n':
         skipBlanks(b);
         continue;
       default:

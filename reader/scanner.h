@@ -29,13 +29,13 @@ struct ScanBuffer {
   unsigned char* storage = nullptr;  // capacity + 2 bytes
   std::int32_t capacity = 0;
   std::int32_t held = 0;
-  bool interactive = false;  // a terminal: read a line at a time
-  bool endPending = false;   // a read delivered nothing while a token was unfinished
-  std::int32_t position = 0; // where the next token begins
+  bool interactive = false;   // a terminal: read a line at a time
+  bool endPending = false;    // a read delivered nothing while a token was unfinished
+  std::int32_t position = 0;  // where the next token begins
   // The value of the last token that sets one; character tokens and the end keep it.
   std::int32_t value = 0;
-  std::int32_t tokenStart = 0;   // where the token returned last began
-  std::int64_t discarded = 0;    // input bytes moved out of storage so far
+  std::int32_t tokenStart = 0;  // where the token returned last began
+  std::int64_t discarded = 0;   // input bytes moved out of storage so far
   // Set when reading cannot go on: the fatal message. Scanning then returns
   // nothing but the end of input; the process scanner ends the run with it.
   const char* failure = nullptr;

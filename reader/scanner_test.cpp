@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 // The codes of an outcome, the final end of input left out.
@@ -27,7 +26,8 @@ struct TokenCase {
 TEST(Scanner, RecognisesTheRulesInPriorityOrder) {
   using namespace std::string_literals;
   const TokenCase cases[] = {
-      {"MONITOR 1 HSTACK ( WINDOW WINDOW 2 )", {MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, WINDOW, NUMBER, RPAREN}},
+      {"MONITOR 1 HSTACK ( WINDOW WINDOW 2 )",
+       {MONITOR, NUMBER, HSTACK, LPAREN, WINDOW, WINDOW, NUMBER, RPAREN}},
       {"monitor MoNiToR hstack Window vStAcK", {MONITOR, MONITOR, HSTACK, WINDOW, VSTACK}},
       {"MONITORX WINDOWWINDOW MONITOR1 HSTACK2(",
        {MONITOR, 'X', WINDOW, WINDOW, MONITOR, NUMBER, HSTACK, NUMBER, LPAREN}},
@@ -59,8 +59,14 @@ TEST(Scanner, RecognisesTheRulesInPriorityOrder) {
 
 TEST(Scanner, NumbersTakeTheirValueModulo2To32) {
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"0", 0},           {"007", 7},          {"2147483647", 2147483647}, {"2147483648", -2147483647 - 1},
-      {"4294967296", 0},  {"4294967297", 1},   {"4294967295!", -1},        {"00000000000000000000042!", 42},
+      {"0", 0},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"2147483648", -2147483647 - 1},
+      {"4294967296", 0},
+      {"4294967297", 1},
+      {"4294967295!", -1},
+      {"00000000000000000000042!", 42},
   };
   for (const auto& [input, value] : cases) {
     ScanOutcome outcome = scanAll(input);
@@ -71,7 +77,8 @@ TEST(Scanner, NumbersTakeTheirValueModulo2To32) {
 
 TEST(Scanner, TokenValueIsKeptByCharacterTokensAndEnd) {
   ScanOutcome outcome = scanAll("HSTACK 17 ) ,");
-  std::vector<ScannedToken> expected{{HSTACK, HSTACK}, {NUMBER, 17}, {RPAREN, RPAREN}, {',', RPAREN}, {0, RPAREN}};
+  std::vector<ScannedToken> expected{
+      {HSTACK, HSTACK}, {NUMBER, 17}, {RPAREN, RPAREN}, {',', RPAREN}, {0, RPAREN}};
   EXPECT_EQ(outcome.tokens, expected);
 }
 
@@ -94,7 +101,8 @@ TEST(Scanner, TokensDoNotDependOnHowTheInputIsDividedIntoReads) {
       "# header\r\nMONITOR 1 HSTACK ( WINDOW 2 VSTACK 300! ( WINDOW WINDOW 40! ) )\n"
       "monit MONITOR 2 vstack(window 123456789012 window)#tail";
   ScanOutcome whole = scanAll(text);
-  for (std::size_t size : {1u, 2u, 3u, 7u, 64u}) EXPECT_EQ(scanAll(text, {size}), whole) << "reads of " << size;
+  for (std::size_t size : {1u, 2u, 3u, 7u, 64u})
+    EXPECT_EQ(scanAll(text, {size}), whole) << "reads of " << size;
   std::mt19937 random(7);
   for (int round = 0; round < 20; ++round) {
     std::vector<std::size_t> cuts;

@@ -77,7 +77,8 @@ std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::
     firstByte = lastByte - std::min(lastByte, width);
     // A cut goes between characters, not through one.
     while (firstByte > 0 && isContinuation(line[firstByte])) --firstByte;
-    while (lastByte < line.size() && lastByte > caretByte + 1 && isContinuation(line[lastByte])) --lastByte;
+    while (lastByte < line.size() && lastByte > caretByte + 1 && isContinuation(line[lastByte]))
+      --lastByte;
   }
   if (firstByte > 0) {
     shown += "...";

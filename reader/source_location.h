@@ -27,8 +27,8 @@ class SourceLocator {
  private:
   std::string_view text_;
   SourcePosition at_;
-  std::size_t walked_ = 0;      // how far the text has been searched for line ends
-  bool lineEndFound_ = false;   // at_.lineEnd is that of at_'s line
+  std::size_t walked_ = 0;     // how far the text has been searched for line ends
+  bool lineEndFound_ = false;  // at_.lineEnd is that of at_'s line
 };
 
 // The bytes as typed where they are well-formed UTF-8 a terminal shows
@@ -44,4 +44,5 @@ std::string shortShownText(std::string_view bytes);
 // place for each character, four for each escaped byte), as
 // shownText writes them and cut to about width columns around the caret
 // ("..." marks a cut). Two lines, each ending in a newline.
-std::string sourceExcerpt(std::string_view text, const SourcePosition& at, std::size_t width = excerptWidth);
+std::string sourceExcerpt(std::string_view text, const SourcePosition& at,
+                          std::size_t width = excerptWidth);

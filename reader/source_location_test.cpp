@@ -28,7 +28,8 @@ TEST(SourceLocator, CountsLinesAndColumnsFromOne) {
     expect(c, ascending.locate(c.offset), " after the offsets before it");
   }
   // An offset behind the last one walks again from the start.
-  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) expect(*c, ascending.locate(c->offset), " going back");
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+    expect(*c, ascending.locate(c->offset), " going back");
   EXPECT_EQ(SourceLocator("").locate(0).line, 1u);
   EXPECT_EQ(SourceLocator("ab").locate(7).column, 3u);
 }
@@ -42,14 +43,17 @@ struct ExcerptCase {
 TEST(SourceExcerpt, ShowsTheLineWithACaretUnderTheColumn) {
   const std::string longLine = std::string(300, 'a') + "X" + std::string(300, 'b');
   const ExcerptCase cases[] = {
-      {"MONITOR 1 HSTACK ( WINDOW , WINDOW )", 26, "MONITOR 1 HSTACK ( WINDOW , WINDOW )\n                          ^\n"},
+      {"MONITOR 1 HSTACK ( WINDOW , WINDOW )", 26,
+       "MONITOR 1 HSTACK ( WINDOW , WINDOW )\n                          ^\n"},
       // Tabs stay tabs, so that the caret lines up on any tab width.
       {"#\n\tWINDOW\t;", 10, "\tWINDOW\t;\n\t      \t^\n"},
       // Escapes take their room in the caret line too.
       {"\x1b[31m ;", 6, "\\x1B[31m ;\n         ^\n"},
       // At the end of input the caret stands after the last byte.
       {"VSTACK ( WINDOW 2", 17, "VSTACK ( WINDOW 2\n                 ^\n"},
-      {longLine, 300, "..." + std::string(50, 'a') + "X" + std::string(49, 'b') + "...\n" + std::string(53, ' ') + "^\n"},
+      {longLine, 300,
+       "..." + std::string(50, 'a') + "X" + std::string(49, 'b') + "...\n" + std::string(53, ' ') +
+           "^\n"},
       {longLine, 0, std::string(100, 'a') + "...\n^\n"},
       {longLine, 601, "..." + std::string(100, 'b') + "\n" + std::string(103, ' ') + "^\n"},
       // A character of several bytes takes one place; an invalid byte its escape.
@@ -67,7 +71,8 @@ TEST(ShownText, WritesBytesATerminalWouldNotShowAsEscapes) {
   EXPECT_EQ(shownText("WINDWO"), "WINDWO");
   EXPECT_EQ(shownText("a\0b\x7f\xff\t"s), "a\\x00b\\x7F\\xFF\t");
   // Well-formed UTF-8 shows as typed: what a person typed is what they read.
-  EXPECT_EQ(shownText("WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5"), "WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5");
+  EXPECT_EQ(shownText("WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5"),
+            "WIND\xC3\x96W \xE2\x86\x92 \xF0\x9F\x96\xA5");
   // Controls, invisible and direction-turning characters, and malformed
   // sequences (cut short, a stray continuation, overlong, a surrogate, past
   // U+10FFFF) stay escaped, byte by byte.
@@ -88,15 +93,20 @@ TEST(ShownText, KeepsWholeCharactersOfANameAndEscapesControlsAndBrokenBytes) {
     std::string shown;
   };
   const NameCase cases[] = {
-      {"B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid", "B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid"},  // Büro, レイ
-      {"\xF0\x9F\x98\x80\t", "\xF0\x9F\x98\x80\t"},                                            // a four-byte character
-      {"\x1b[2J\a\x7f\0"s, "\\x1B[2J\\x07\\x7F\\x00"},                                         // C0 controls and DEL
-      {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},                                                          // the C1 control CSI
-      {"\xC3", "\\xC3"},                                                                           // cut short
-      {"\xC0\xAF", "\\xC0\\xAF"},                                                                   // overlong
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                                                         // a surrogate
-      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                                               // past U+10FFFF
-      {"\xE3\x83" "A", "\\xE3\\x83A"},                                                            // a broken sequence
+      {"B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid",
+       "B\xC3\xBCro/\xE3\x83\xAC\xE3\x82\xA4.grid"},    // Büro, レイ
+      {"\xF0\x9F\x98\x80\t", "\xF0\x9F\x98\x80\t"},     // a four-byte character
+      {"\x1b[2J\a\x7f\0"s, "\\x1B[2J\\x07\\x7F\\x00"},  // C0 controls and DEL
+      {"\xC2\x9B"
+       "31m",
+       "\\xC2\\x9B31m"},                             // the C1 control CSI
+      {"\xC3", "\\xC3"},                             // cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\xE3\x83"
+       "A",
+       "\\xE3\\x83A"},  // a broken sequence
   };
   for (const NameCase& c : cases) EXPECT_EQ(shownText(c.name), c.shown) << shownText(c.name);
 }

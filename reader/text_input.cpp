@@ -23,7 +23,10 @@ bool TextInput::fillRaw() {
   if (n < 0) failed_ = true;
   if (n > 0) rawEnd_ += static_cast<std::size_t>(n);
   const void* endByte = std::memchr(raw_.get(), endOfFileByte, rawEnd_);
-  nextEndByte_ = endByte == nullptr ? rawEnd_ : static_cast<std::size_t>(static_cast<const unsigned char*>(endByte) - raw_.get());
+  nextEndByte_ =
+      endByte == nullptr
+          ? rawEnd_
+          : static_cast<std::size_t>(static_cast<const unsigned char*>(endByte) - raw_.get());
   return n > 0;
 }
 
@@ -41,7 +44,9 @@ std::size_t TextInput::readBlock(unsigned char* dest, std::size_t size) {
     const unsigned char* from = raw_.get() + rawPos_;
     std::size_t available = std::min(nextEndByte_ - rawPos_, size - n);
     const void* cr = std::memchr(from, '\r', available);
-    std::size_t run = cr == nullptr ? available : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from);
+    std::size_t run = cr == nullptr
+                          ? available
+                          : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from);
     std::memcpy(dest + n, from, run);
     n += run;
     rawPos_ += run;
@@ -79,6 +84,7 @@ std::string textModeText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   unsigned char block[8192];
-  while (std::size_t n = input.readBlock(block, sizeof block)) text.append(reinterpret_cast<const char*>(block), n);
+  while (std::size_t n = input.readBlock(block, sizeof block))
+    text.append(reinterpret_cast<const char*>(block), n);
   return text;
 }

@@ -54,7 +54,7 @@ class TextInput {
   std::size_t rawPos_ = 0;
   std::size_t rawEnd_ = 0;
   std::size_t nextEndByte_ = 0;  // where the next byte 26 in raw_ is, or rawEnd_
-  bool ended_ = false;   // a byte 26 was read
+  bool ended_ = false;           // a byte 26 was read
   bool failed_ = false;
 };
 

@@ -38,6 +38,8 @@ std::unique_ptr<ByteSource> openFileSource(const char* path) {
   return std::make_unique<DescriptorSource>(fd);
 }
 
-std::unique_ptr<ByteSource> standardInputSource() { return std::make_unique<DescriptorSource>(STDIN_FILENO); }
+std::unique_ptr<ByteSource> standardInputSource() {
+  return std::make_unique<DescriptorSource>(STDIN_FILENO);
+}
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }

@@ -23,7 +23,9 @@ TEST(Scanner, ReadsALineAtATimeFromATerminal) {
   std::unique_ptr<ScanBuffer> buffer = createScanBuffer(input.get());
   ASSERT_TRUE(buffer->interactive);
 
-  auto type = [&](const std::string& line) { ASSERT_EQ(::write(master, line.data(), line.size()), (ssize_t)line.size()); };
+  auto type = [&](const std::string& line) {
+    ASSERT_EQ(::write(master, line.data(), line.size()), (ssize_t)line.size());
+  };
   type("MONITOR 1 HSTACK (\n");
   EXPECT_EQ(scanToken(*buffer), MONITOR);
   EXPECT_EQ(buffer->held, 19);  // the first line alone

@@ -12,7 +12,8 @@ namespace {
 std::string readAll(TextInput& input, std::size_t blockSize) {
   std::string text;
   unsigned char block[64];
-  while (std::size_t n = input.readBlock(block, blockSize)) text.append(reinterpret_cast<char*>(block), n);
+  while (std::size_t n = input.readBlock(block, blockSize))
+    text.append(reinterpret_cast<char*>(block), n);
   return text;
 }
 
@@ -27,7 +28,9 @@ TEST(TextInput, ReadsCrLfAsLfAndStopsAtByte26) {
       {"a\r\nb\r\n", "a\nb\n"},
       {"lone\rcr\r", "lone\rcr\r"},
       {"\r\r\n", "\r\n"},
-      {"before\x1a" "after", "before"},
+      {"before\x1a"
+       "after",
+       "before"},
       {"\x1a", ""},
       {"nul\0byte"s, "nul\0byte"s},
   };
@@ -40,7 +43,9 @@ TEST(TextInput, ReadsCrLfAsLfAndStopsAtByte26) {
 }
 
 TEST(TextInput, Byte26EndsTheInputForGood) {
-  TextInput input(std::make_unique<MemorySource>("ab\x1a" "cd"));
+  TextInput input(
+      std::make_unique<MemorySource>("ab\x1a"
+                                     "cd"));
   EXPECT_EQ(input.readByte(), 'a');
   EXPECT_EQ(input.readByte(), 'b');
   EXPECT_EQ(input.readByte(), -1);

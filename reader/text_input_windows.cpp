@@ -22,7 +22,8 @@ class HandleSource : public ByteSource {
 
   long read(unsigned char* dest, std::size_t size) override {
     DWORD n = 0;
-    if (::ReadFile(handle_, dest, size > INT_MAX ? INT_MAX : static_cast<DWORD>(size), &n, nullptr)) {
+    if (::ReadFile(handle_, dest, size > INT_MAX ? INT_MAX : static_cast<DWORD>(size), &n,
+                   nullptr)) {
       return static_cast<long>(n);
     }
     // A pipe whose writer has closed is at its end, not broken.
@@ -50,12 +51,14 @@ std::unique_ptr<ByteSource> openFileSource(const char* path) {
   // Others may go on reading, writing or renaming the file meanwhile, as
   // they may on POSIX systems. A folder does not open as a file here.
   const std::wstring name = widePath(path);
-  HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return std::make_unique<HandleSource>(handle);
   const DWORD error = ::GetLastError();
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
-  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   errno = folder ? EISDIR : errnoOfWindowsError(error);
   return nullptr;
 }

@@ -16,7 +16,8 @@ struct ObservedReader {
 
 }  // namespace
 
-TextReader::TextReader(std::string_view bytes) : TextReader(std::make_unique<MemorySource>(bytes)) {}
+TextReader::TextReader(std::string_view bytes)
+    : TextReader(std::make_unique<MemorySource>(bytes)) {}
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source)
     : input_(std::move(source)), buffer_(createScanBuffer(&input_)) {}
@@ -43,7 +44,8 @@ ReadDescription TextReader::parse(const std::function<void(const ReadToken&)>& o
 
 const char* TextReader::failure() const { return buffer_ ? buffer_->failure : noScanBuffer; }
 
-ReadDescription readDescription(std::string_view bytes, const std::function<void(const ReadToken&)>& observe) {
+ReadDescription readDescription(std::string_view bytes,
+                                const std::function<void(const ReadToken&)>& observe) {
   TextReader reader(bytes);
   return reader.parse(observe);
 }

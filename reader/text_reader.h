@@ -69,4 +69,5 @@ class TextReader {
 };
 
 // Reads the description in bytes, read whole.
-ReadDescription readDescription(std::string_view bytes, const std::function<void(const ReadToken&)>& observe = {});
+ReadDescription readDescription(std::string_view bytes,
+                                const std::function<void(const ReadToken&)>& observe = {});

@@ -13,7 +13,8 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& standardInput = "/dev/null", const std::string& folder = "");
+                      const std::string& standardInput = "/dev/null",
+                      const std::string& folder = "");
 
 // The names, without ".stack", of the layout descriptions in a folder, sorted.
 std::vector<std::string> stackFileNames(const std::string& folder);

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <stdexcept>
 
-TerminalSession::TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
-                                 const std::string& folder, const std::vector<std::string>& environment) {
+TerminalSession::TerminalSession(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& folder,
+                                 const std::vector<std::string>& environment) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -47,7 +49,9 @@ void TerminalSession::type(std::string_view keys) {
 }
 
 bool TerminalSession::readSome(int milliseconds) {
-  struct pollfd ready {terminal_, POLLIN, 0};
+  struct pollfd ready {
+    terminal_, POLLIN, 0
+  };
   int polled = ::poll(&ready, 1, milliseconds);
   if (polled <= 0) return polled == 0 || errno == EINTR;
   char block[4096];

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 // A program run on a pseudo-terminal of its own, as a person at a terminal
@@ -11,8 +11,8 @@ class TerminalSession {
  public:
   // Starts program with the arguments in folder, its environment only the
   // variables given ("NAME=value").
-  TerminalSession(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                  const std::vector<std::string>& environment);
+  TerminalSession(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder, const std::vector<std::string>& environment);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "format/description_format.h"
 #include "inspection/description_inspection.h"
 #include "inspection/grid_reader.h"
-#include "format/description_format.h"
 #include "picture/svg_picture.h"
 #include "reader/text_input.h"
 
@@ -66,8 +66,8 @@ struct MonitorOptionRecord {
 };
 
 DiagnosticRecord diagnosticRecord(const Diagnostic& d) {
-  DiagnosticRecord record{d.severity, d.hasPosition, d.position.line, d.position.column, d.offset, d.message,
-                          val::array()};
+  DiagnosticRecord record{d.severity, d.hasPosition, d.position.line, d.position.column,
+                          d.offset,   d.message,     val::array()};
   for (const Diagnostic& note : d.notes) record.notes.call<void>("push", diagnosticRecord(note));
   return record;
 }
@@ -81,8 +81,9 @@ val diagnosticRecords(const DiagnosticList& diagnostics) {
 val monitorRecords(const LayoutInspection& layout) {
   val records = val::array();
   for (const auto& [number, m] : layout.monitors()) {
-    records.call<void>("push", MonitorRecord{number, static_cast<double>(*m.x), static_cast<double>(*m.y),
-                                             static_cast<double>(m.width), static_cast<double>(m.height)});
+    records.call<void>("push",
+                       MonitorRecord{number, static_cast<double>(*m.x), static_cast<double>(*m.y),
+                                     static_cast<double>(m.width), static_cast<double>(m.height)});
   }
   return records;
 }
@@ -90,9 +91,11 @@ val monitorRecords(const LayoutInspection& layout) {
 val windowRecords(const LayoutInspection& layout) {
   val records = val::array();
   layout.forEachWindow([&](const WindowView& w) {
-    records.call<void>("push", WindowRecord{static_cast<double>(w.group), w.monitor, pixelText(w.grid.left.toDouble()),
-                                            pixelText(w.grid.top.toDouble()), pixelText(w.grid.width.toDouble()),
-                                            pixelText(w.grid.height.toDouble()), w.sourceOffset, w.sourceLength});
+    records.call<void>(
+        "push",
+        WindowRecord{static_cast<double>(w.group), w.monitor, pixelText(w.grid.left.toDouble()),
+                     pixelText(w.grid.top.toDouble()), pixelText(w.grid.width.toDouble()),
+                     pixelText(w.grid.height.toDouble()), w.sourceOffset, w.sourceLength});
   });
   return records;
 }
@@ -121,7 +124,8 @@ val pictureRecord(const LayoutInspection& layout) {
 }
 
 // "1=1920x1080;2=1080x1920+1920+0": each monitor as --monitor takes it.
-bool readGeometry(std::string_view text, std::map<std::int32_t, MonitorGeometry>& given, std::string& error) {
+bool readGeometry(std::string_view text, std::map<std::int32_t, MonitorGeometry>& given,
+                  std::string& error) {
   while (!text.empty()) {
     std::size_t end = text.find(';');
     std::string_view one = text.substr(0, end);
@@ -199,14 +203,16 @@ class EditorSession {
       }
       const std::size_t lineEnd = text.find('\n', lastKey);
       const std::size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-      records.call<void>("push", SectionRecord{static_cast<double>(group.number), text.substr(group.offset, end - group.offset)});
+      records.call<void>("push", SectionRecord{static_cast<double>(group.number),
+                                               text.substr(group.offset, end - group.offset)});
     }
     return records;
   }
 
-  std::optional<std::string> latestGrid_;  // of the last description; none where tessary writes none
-  std::string shownGrid_;                  // of the last description without an error: the one drawn
-  std::optional<val> shownSections_;       // read from shownGrid_ when first asked for
+  std::optional<std::string>
+      latestGrid_;                    // of the last description; none where tessary writes none
+  std::string shownGrid_;             // of the last description without an error: the one drawn
+  std::optional<val> shownSections_;  // read from shownGrid_ when first asked for
 };
 
 // Reads one --monitor value, as tessary-preview reads it.
@@ -238,7 +244,10 @@ val formatted(const std::string& bytes, const std::string& keywordCase) {
 
 EMSCRIPTEN_BINDINGS(tessary_editor) {
   using namespace emscripten;
-  enum_<Severity>("Severity").value("Error", Severity::Error).value("Warning", Severity::Warning).value("Note", Severity::Note);
+  enum_<Severity>("Severity")
+      .value("Error", Severity::Error)
+      .value("Warning", Severity::Warning)
+      .value("Note", Severity::Note);
   value_object<DiagnosticRecord>("DiagnosticRecord")
       .field("severity", &DiagnosticRecord::severity)
       .field("placed", &DiagnosticRecord::placed)
@@ -262,7 +271,9 @@ EMSCRIPTEN_BINDINGS(tessary_editor) {
       .field("height", &WindowRecord::height)
       .field("offset", &WindowRecord::offset)
       .field("length", &WindowRecord::length);
-  value_object<SectionRecord>("SectionRecord").field("group", &SectionRecord::group).field("text", &SectionRecord::text);
+  value_object<SectionRecord>("SectionRecord")
+      .field("group", &SectionRecord::group)
+      .field("text", &SectionRecord::text);
   value_object<MonitorOptionRecord>("MonitorOptionRecord")
       .field("read", &MonitorOptionRecord::read)
       .field("error", &MonitorOptionRecord::error)

@@ -26,7 +26,8 @@ std::vector<std::string> checkInputs() {
   return names;
 }
 
-std::string expected(const std::filesystem::path& input, const char* extension, const std::string& otherwise) {
+std::string expected(const std::filesystem::path& input, const char* extension,
+                     const std::string& otherwise) {
   std::filesystem::path path = input;
   path.replace_extension(extension);
   return std::filesystem::exists(path) ? readFileBytes(path) : otherwise;
@@ -46,11 +47,12 @@ TEST_P(CheckFixture, SaysWhatIsRecorded) {
   EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckFixtures, CheckFixture, ::testing::ValuesIn(checkInputs()), [](const auto& info) {
-  std::string name = testNameOf(info.param);
-  std::replace(name.begin(), name.end(), '.', '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(CheckFixtures, CheckFixture, ::testing::ValuesIn(checkInputs()),
+                         [](const auto& info) {
+                           std::string name = testNameOf(info.param);
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 TEST(CheckFixtureFolder, EveryExpectedFileBelongsToOneInput) {
   std::vector<std::string> strays;
@@ -66,9 +68,11 @@ TEST(CheckFixtureFolder, EveryExpectedFileBelongsToOneInput) {
     stack.replace_extension(".stack");
     grid.replace_extension(".grid");
     const bool known = extension == ".err" || extension == ".status" || extension == ".args";
-    if (!known || !(std::filesystem::exists(stack) || std::filesystem::exists(grid))) strays.push_back(file.filename());
+    if (!known || !(std::filesystem::exists(stack) || std::filesystem::exists(grid)))
+      strays.push_back(file.filename());
   }
-  EXPECT_TRUE(strays.empty()) << "files that belong to no single input: " << ::testing::PrintToString(strays);
+  EXPECT_TRUE(strays.empty()) << "files that belong to no single input: "
+                              << ::testing::PrintToString(strays);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace {
 
 class Check : public ::testing::Test {
  protected:
-  ProgramRun check(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
+  ProgramRun check(const std::vector<std::string>& arguments,
+                   const std::string& input = "/dev/null") {
     std::vector<std::string> all{"--check"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runProgram(TESSARY_PREVIEW_BINARY, all, input, folder.path(""));
@@ -34,7 +35,8 @@ TEST_F(Check, ExitsWithOneWhenAnyInputHasAnErrorAndChecksEveryInput) {
             "bad.stack:1:20: error: syntax error at ')': expected WINDOW, HSTACK or VSTACK\n"
             "MONITOR 1 HSTACK ( )\n"
             "                   ^\n"
-            "odd.stack:1:20: warning: window 1 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and "
+            "odd.stack:1:20: warning: window 1 has no width on monitor 1 (1920x1080): it is 0x1080 "
+            "at (0, 0), and "
             "the picture marks where it stands\n");
   EXPECT_EQ(check({"odd.stack"}).status, 0);
   EXPECT_EQ(check({"--werror", "odd.stack"}).status, 1);
@@ -53,7 +55,8 @@ TEST_F(Check, AnInputThatCannotBeReadIsSaidPlainlyAndStandardInputOnlyOnRequest)
   ProgramRun typed = check({"-"}, path("typed.stack"));
   EXPECT_EQ(typed.status, 1);
   EXPECT_EQ(typed.err.substr(0, typed.err.find('\n')),
-            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "<stdin>:1:27: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the "
+            "window's "
             "number");
 }
 
@@ -63,16 +66,21 @@ TEST_F(Check, ControlBytesInANameAreShownEscapedAsInTheText) {
   writeFileBytes(path(name), "MONITOR 1 HSTACK ( )\n");
   ProgramRun bad = check({name});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), shown + ":1:20: error: syntax error at ')': expected WINDOW, HSTACK or VSTACK");
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')),
+            shown + ":1:20: error: syntax error at ')': expected WINDOW, HSTACK or VSTACK");
   ProgramRun missing = check({"\x1b[2J.stack"});
-  EXPECT_EQ(missing.err, "tessary-preview: cannot read \\x1B[2J.stack: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "tessary-preview: cannot read \\x1B[2J.stack: No such file or directory\n");
 
   writeFileBytes(path("good.stack"), "MONITOR 1 HSTACK ( WINDOW )\n");
-  ProgramRun unwritable = runProgram(TESSARY_PREVIEW_BINARY, {"good.stack", "\x1b[2J/out.svg"}, "/dev/null", path(""));
+  ProgramRun unwritable =
+      runProgram(TESSARY_PREVIEW_BINARY, {"good.stack", "\x1b[2J/out.svg"}, "/dev/null", path(""));
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "tessary-preview: cannot write \\x1B[2J/out.svg: No such file or directory\n");
+  EXPECT_EQ(unwritable.err,
+            "tessary-preview: cannot write \\x1B[2J/out.svg: No such file or directory\n");
   ProgramRun itself = runProgram(TESSARY_PREVIEW_BINARY, {name, name}, "/dev/null", path(""));
-  EXPECT_EQ(itself.err, "tessary-preview: " + shown + " is the input; the picture needs a name of its own\n");
+  EXPECT_EQ(itself.err,
+            "tessary-preview: " + shown + " is the input; the picture needs a name of its own\n");
 }
 
 TEST_F(Check, AWrongCommandLineExitsWithTwo) {
@@ -88,11 +96,14 @@ TEST_F(Check, TheGeometryChecksUseTheGivenMonitors) {
   writeFileBytes(path("wide.stack"), "MONITOR 2 HSTACK ( WINDOW 2400! WINDOW )\n");
   EXPECT_EQ(check({"--monitor", "2=2560x1440", "wide.stack"}).err, "");
   EXPECT_EQ(check({"wide.stack"}).err,
-            "wide.stack:1:11: warning: the fixed sizes in this stack need 2400 pixels of width, 480 more than the "
+            "wide.stack:1:11: warning: the fixed sizes in this stack need 2400 pixels of width, "
+            "480 more than the "
             "1920 it has on monitor 2 (1920x1080)\n"
-            "wide.stack:1:20: warning: window 1 reaches past the right edge of monitor 2 (1920x1080): it is "
+            "wide.stack:1:20: warning: window 1 reaches past the right edge of monitor 2 "
+            "(1920x1080): it is "
             "2400x1080 at (0, 0)\n"
-            "wide.stack:1:33: warning: window 2 has a negative width on monitor 2 (1920x1080): it is -480x1080 at "
+            "wide.stack:1:33: warning: window 2 has a negative width on monitor 2 (1920x1080): it "
+            "is -480x1080 at "
             "(2400, 0), and the picture marks where it stands\n");
 }
 

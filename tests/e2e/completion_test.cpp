@@ -23,20 +23,23 @@ using Words = std::vector<std::string>;
 class Completion : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fileExists(bashCompletion)) << "the completion tests need bash-completion (scripts/setup)";
-    for (const char* name : {"layout.stack", "other.stack", "notes.txt", "old.grid"}) writeFileBytes(path(name), "");
+    ASSERT_TRUE(fileExists(bashCompletion))
+        << "the completion tests need bash-completion (scripts/setup)";
+    for (const char* name : {"layout.stack", "other.stack", "notes.txt", "old.grid"})
+      writeFileBytes(path(name), "");
     std::filesystem::create_directory(path("more"));
     const std::string completions = COMPLETION_DIR;
-    writeFileBytes(path(".bashrc"), std::string("source ") + bashCompletion + "\n" +
-                                        "source '" + completions + "/tessary'\n" +
-                                        "source '" + completions + "/tessary-preview'\n" +
-                                        "tessary() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
-                                        "tessary-preview() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
-                                        "bind 'set show-all-if-ambiguous on'\n"
-                                        "PS1='" + prompt + "'\n");
+    writeFileBytes(path(".bashrc"),
+                   std::string("source ") + bashCompletion + "\n" + "source '" + completions +
+                       "/tessary'\n" + "source '" + completions + "/tessary-preview'\n" +
+                       "tessary() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
+                       "tessary-preview() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
+                       "bind 'set show-all-if-ambiguous on'\n"
+                       "PS1='" +
+                       prompt + "'\n");
     shell = std::make_unique<TerminalSession>(
-        "/bin/bash", std::vector<std::string>{"--noprofile", "--rcfile", path(".bashrc"), "-i"}, path(""),
-        std::vector<std::string>{"HOME=" + path(""), "TERM=dumb", "PATH=/usr/bin:/bin"});
+        "/bin/bash", std::vector<std::string>{"--noprofile", "--rcfile", path(".bashrc"), "-i"},
+        path(""), std::vector<std::string>{"HOME=" + path(""), "TERM=dumb", "PATH=/usr/bin:/bin"});
     ASSERT_TRUE(shell->waitFor(prompt)) << shell->shown();
   }
   void TearDown() override {
@@ -102,12 +105,13 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--picture", "--scale", "--version",
-                   "--werror"}));
+            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--picture",
+                   "--scale", "--version", "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));
-  EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"), (Words{"--format", "--keyword-case", "lower"}));
+  EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"),
+            (Words{"--format", "--keyword-case", "lower"}));
 }
 
 // bash splits a word at "=", so what is offered after one is the rest of the size.
@@ -118,7 +122,8 @@ TEST_F(Completion, MonitorSizesCompleteAcrossTheEqualsSign) {
   EXPECT_EQ(listed("tessary-preview --monitor 2=\t"),
             (Words{"1080x1920", "1920x1080", "2560x1440", "3440x1440", "3840x2160"}));
   EXPECT_EQ(ran("tessary-preview --monitor 2=25\t"), (Words{"--monitor", "2=2560x1440"}));
-  EXPECT_EQ(ran("tessary-preview --mon\t3=34\tx.stack"), (Words{"--monitor", "3=3440x1440", "x.stack"}));
+  EXPECT_EQ(ran("tessary-preview --mon\t3=34\tx.stack"),
+            (Words{"--monitor", "3=3440x1440", "x.stack"}));
   EXPECT_EQ(ran("tessary-preview --monitor=2=38\t"), (Words{"--monitor=2=3840x2160"}));
 }
 

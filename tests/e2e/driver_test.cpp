@@ -16,11 +16,14 @@ const std::string usage = "Use: Tessary input.stack output.grid\n";
 const std::string emptyGrid = "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n";
 const std::string twoColumns = "MONITOR 1 HSTACK ( WINDOW WINDOW 2 )\n";
 
-std::string fixtureGrid(const std::string& name) { return readFileBytes(std::string(FIXTURE_DIR) + "/" + name + ".grid"); }
+std::string fixtureGrid(const std::string& name) {
+  return readFileBytes(std::string(FIXTURE_DIR) + "/" + name + ".grid");
+}
 
 class Driver : public ::testing::Test {
  protected:
-  ProgramRun tessary(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
+  ProgramRun tessary(const std::vector<std::string>& arguments,
+                     const std::string& input = "/dev/null") {
     return runProgram(TESSARY_BINARY, arguments, input, folder.path(""));
   }
   std::string path(const std::string& name) const { return folder.path(name); }
@@ -29,7 +32,8 @@ class Driver : public ::testing::Test {
 };
 
 TEST_F(Driver, AnyArgumentCountButTwoGivesTheUsageAndTouchesNothing) {
-  const std::vector<std::vector<std::string>> argumentLists{{}, {"in.stack"}, {"in.stack", "out.grid", "extra"}};
+  const std::vector<std::vector<std::string>> argumentLists{
+      {}, {"in.stack"}, {"in.stack", "out.grid", "extra"}};
   for (const auto& arguments : argumentLists) {
     ProgramRun run = tessary(arguments);
     EXPECT_EQ(run.status, 0);
@@ -64,8 +68,9 @@ TEST_F(Driver, ReadsStandardInputWhenTheInputCannotBeOpened) {
 // what it does before it reads, and what it reads converts as from a file.
 TEST_F(Driver, ReadingTheTerminalForAMissingInputIsSaidFirst) {
   TerminalSession session(TESSARY_BINARY, {"missing.stack", "out.grid"}, path(""), {});
-  ASSERT_TRUE(session.waitFor(
-      "Tessary: cannot open missing.stack; reading the description from the terminal, end it with Ctrl-D\r\n"))
+  ASSERT_TRUE(
+      session.waitFor("Tessary: cannot open missing.stack; reading the description from the "
+                      "terminal, end it with Ctrl-D\r\n"))
       << session.shown();
   session.type("MONITOR 1 HSTACK ( WINDOW WINDOW 2 )\n\x04");
   EXPECT_EQ(session.finish(), 0) << session.shown();
@@ -79,7 +84,8 @@ TEST_F(Driver, ReadingTheTerminalForAMissingInputIsSaidFirst) {
 
   // A name that carries a terminal's control sequence is shown, not obeyed.
   TerminalSession escaped(TESSARY_BINARY, {"\x1b[2Jmissing.stack", "escaped.grid"}, path(""), {});
-  ASSERT_TRUE(escaped.waitFor("Tessary: cannot open \\x1B[2Jmissing.stack; reading")) << escaped.shown();
+  ASSERT_TRUE(escaped.waitFor("Tessary: cannot open \\x1B[2Jmissing.stack; reading"))
+      << escaped.shown();
   escaped.type("\x04");
   EXPECT_EQ(escaped.finish(), 0) << escaped.shown();
 }
@@ -116,8 +122,9 @@ TEST_F(Driver, ATokenTooLargeForMemoryIsFatalAndLeavesTheGridUntouched) {
 #else
   // A comment with no newline grows the buffer until the address space runs out.
   writeFileBytes(path("out.grid"), "previous grid");
-  const std::string command = "ulimit -v 200000; { printf '#'; head -c 300000000 /dev/zero | tr '\\0' x; } | '" +
-                              std::string(TESSARY_BINARY) + "' missing.stack out.grid";
+  const std::string command =
+      "ulimit -v 200000; { printf '#'; head -c 300000000 /dev/zero | tr '\\0' x; } | '" +
+      std::string(TESSARY_BINARY) + "' missing.stack out.grid";
   ProgramRun run = runProgram("/bin/sh", {"-c", command}, "/dev/null", path(""));
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "fatal error - scanner input buffer overflow\n");
@@ -142,7 +149,8 @@ TEST_F(Driver, AGridFileThatCannotBeWrittenIsReported) {
 
   ProgramRun missing = tessary({"in.stack", "no/such/folder/out.grid"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Tessary: cannot write no/such/folder/out.grid: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "Tessary: cannot write no/such/folder/out.grid: No such file or directory\n");
 }
 
 std::string windows(int n) {
@@ -180,8 +188,10 @@ TEST_F(Driver, ConvertsTheDeepestDescriptionsAndRefusesOneLevelMore) {
     EXPECT_EQ(accepted.out, "");
     EXPECT_EQ(accepted.err, "");
     std::string grid = readFileBytes(path("deepest.grid"));
-    EXPECT_NE(grid.find("NumberOfGroups = " + std::to_string(c.groups) + "\r\n"), std::string::npos);
-    EXPECT_NE(grid.find(std::string("[").append(std::to_string(c.groups)).append("]\r\n")), std::string::npos);
+    EXPECT_NE(grid.find("NumberOfGroups = " + std::to_string(c.groups) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(grid.find(std::string("[").append(std::to_string(c.groups)).append("]\r\n")),
+              std::string::npos);
 
     writeFileBytes(path("deeper.stack"), c.tooDeep);
     ProgramRun refused = tessary({"deeper.stack", "deeper.grid"});

@@ -56,7 +56,8 @@ TEST(FixtureFolder, EveryExpectedFileBelongsToADescription) {
       strays.push_back(file.filename());
     }
   }
-  EXPECT_TRUE(strays.empty()) << "files that belong to no fixture: " << ::testing::PrintToString(strays);
+  EXPECT_TRUE(strays.empty()) << "files that belong to no fixture: "
+                              << ::testing::PrintToString(strays);
 }
 
 }  // namespace

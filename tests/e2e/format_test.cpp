@@ -17,7 +17,8 @@ constexpr const char* tidy = "MONITOR 1 HSTACK ( WINDOW WINDOW 2 )\n";
 
 class Format : public ::testing::Test {
  protected:
-  ProgramRun format(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
+  ProgramRun format(const std::vector<std::string>& arguments,
+                    const std::string& input = "/dev/null") {
     std::vector<std::string> all{"--format"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runProgram(TESSARY_PREVIEW_BINARY, all, input, folder.path(""));
@@ -66,19 +67,24 @@ TEST_F(Format, WhatCannotBeFormattedIsSaidAndLeftAsItIs) {
   ProgramRun refused = format({"-i", "bad.stack"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "tessary-preview: bad.stack is left as it is: the converter refuses it (tessary-preview --check says why)\n");
+            "tessary-preview: bad.stack is left as it is: the converter refuses it "
+            "(tessary-preview --check says why)\n");
   EXPECT_EQ(readFileBytes(path("bad.stack")), "MONITOR 1 HSTACK ( WINDOW 300 ! )\n");
-  EXPECT_EQ(format({"missing.stack"}).err, "tessary-preview: cannot read missing.stack: No such file or directory\n");
+  EXPECT_EQ(format({"missing.stack"}).err,
+            "tessary-preview: cannot read missing.stack: No such file or directory\n");
   struct Wrong {
     std::vector<std::string> arguments;
     std::string err;
   };
   for (const Wrong& w : std::vector<Wrong>{
-           {{"-i", "--check", "bad.stack"}, "tessary-preview: --format takes -i or --check, not both\n"},
+           {{"-i", "--check", "bad.stack"},
+            "tessary-preview: --format takes -i or --check, not both\n"},
            {{"-i", "-"}, "tessary-preview: -i rewrites files; standard input has none\n"},
-           {{"--keyword-case", "title", "bad.stack"}, "tessary-preview: --keyword-case takes upper, lower or keep, not 'title'\n"},
+           {{"--keyword-case", "title", "bad.stack"},
+            "tessary-preview: --keyword-case takes upper, lower or keep, not 'title'\n"},
            {{}, "tessary-preview: --format needs the descriptions to format\n"},
-           {{"--scale", "2", "bad.stack"}, "tessary-preview: unknown option with --format: --scale\n"},
+           {{"--scale", "2", "bad.stack"},
+            "tessary-preview: unknown option with --format: --scale\n"},
        }) {
     ProgramRun run = format(w.arguments);
     EXPECT_EQ(run.status, 2);

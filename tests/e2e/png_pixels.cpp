@@ -37,7 +37,8 @@ bool decodePng(const std::string& bytes, PngImage& image) {
   const std::size_t stride = image.width * channels;
   std::vector<unsigned char> raw((stride + 1) * image.height);
   uLongf rawSize = raw.size();
-  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) != Z_OK ||
+  if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(compressed.data()),
+                 compressed.size()) != Z_OK ||
       rawSize != raw.size()) {
     return false;
   }
@@ -51,18 +52,29 @@ bool decodePng(const std::string& bytes, PngImage& image) {
       int upLeft = x >= channels ? previous[x - channels] : 0;
       int predicted = 0;
       switch (line[0]) {
-        case 0: break;
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = paeth(left, up, upLeft); break;
-        default: return false;
+        case 0:
+          break;
+        case 1:
+          predicted = left;
+          break;
+        case 2:
+          predicted = up;
+          break;
+        case 3:
+          predicted = (left + up) / 2;
+          break;
+        case 4:
+          predicted = paeth(left, up, upLeft);
+          break;
+        default:
+          return false;
       }
       row[x] = static_cast<unsigned char>(line[1 + x] + predicted);
     }
     for (std::size_t x = 0; x < stride; x += channels) {
       std::uint32_t alpha = channels == 4 ? row[x + 3] : 255;
-      image.pixels.push_back(std::uint32_t{row[x]} << 24 | std::uint32_t{row[x + 1]} << 16 | std::uint32_t{row[x + 2]} << 8 | alpha);
+      image.pixels.push_back(std::uint32_t{row[x]} << 24 | std::uint32_t{row[x + 1]} << 16 |
+                             std::uint32_t{row[x + 2]} << 8 | alpha);
     }
     previous = row;
   }

@@ -30,10 +30,12 @@ std::vector<Rect> rectsOfClass(const std::string& svg, const std::string& kind) 
   std::vector<Rect> rects;
   const std::regex element("<rect class=\"" + kind + "\"[^>]*>");
   const std::regex attribute("\\s(x|y|width|height)=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
+       it != std::sregex_iterator(); ++it) {
     std::map<std::string, std::string> values;
     const std::string tag = it->str();
-    for (auto a = std::sregex_iterator(tag.begin(), tag.end(), attribute); a != std::sregex_iterator(); ++a) {
+    for (auto a = std::sregex_iterator(tag.begin(), tag.end(), attribute);
+         a != std::sregex_iterator(); ++a) {
       values[(*a)[1]] = (*a)[2];
     }
     rects.push_back({values["x"], values["y"], values["width"], values["height"]});
@@ -67,8 +69,9 @@ TEST_F(Preview, DrawsEachWindowInScreenPixels) {
   std::string svg = draw(sidebarBesideColumns);
   EXPECT_NE(svg.find("viewBox=\"0 0 1920 1080\""), std::string::npos);
   EXPECT_EQ(rectsOfClass(svg, "monitor"), (std::vector<Rect>{{"0", "0", "1920", "1080"}}));
-  EXPECT_EQ(rectsOfClass(svg, "window"),
-            (std::vector<Rect>{{"0", "0", "300", "1080"}, {"300", "0", "540", "1080"}, {"840", "0", "1080", "1080"}}));
+  EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"0", "0", "300", "1080"},
+                                                            {"300", "0", "540", "1080"},
+                                                            {"840", "0", "1080", "1080"}}));
   EXPECT_TRUE(rectsOfClass(svg, "trigger").empty());
 }
 
@@ -82,7 +85,8 @@ TEST_F(Preview, TheSameLayoutOnALargerMonitor) {
 TEST_F(Preview, MonitorsStandLeftToRightUnlessPlaced) {
   const std::string twoMonitors = "MONITOR 2 VSTACK ( WINDOW WINDOW ) MONITOR 1 HSTACK ( WINDOW )";
   std::string svg = draw(twoMonitors, {"--monitor=2=1080x1920"});
-  EXPECT_EQ(rectsOfClass(svg, "monitor"), (std::vector<Rect>{{"0", "0", "1920", "1080"}, {"1920", "0", "1080", "1920"}}));
+  EXPECT_EQ(rectsOfClass(svg, "monitor"),
+            (std::vector<Rect>{{"0", "0", "1920", "1080"}, {"1920", "0", "1080", "1920"}}));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"1920", "0", "1080", "960"},
                                                             {"1920", "960", "1080", "960"},
                                                             {"0", "0", "1920", "1080"}}));
@@ -109,7 +113,8 @@ TEST_F(Preview, AGridFileShowsADifferingTriggerAndWarnsOfAnEmptyWindow) {
   ProgramRun run = preview({"hand.grid", "out.svg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at (0, 0), and the "
+            "hand.grid:12: warning: group 2 has no width on monitor 1 (1920x1080): it is 0x1080 at "
+            "(0, 0), and the "
             "picture marks where it stands\n");
   std::string svg = readFileBytes(path("out.svg"));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
@@ -123,7 +128,9 @@ TEST_F(Preview, AGridFileShowsADifferingTriggerAndWarnsOfAnEmptyWindow) {
 // beyond the edge marked and the picture widened to show it, and one without
 // room marked where it stands.
 TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
-  writeFileBytes(path("in.stack"), "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\nMONITOR 2 VSTACK ( WINDOW 0 WINDOW )\n");
+  writeFileBytes(
+      path("in.stack"),
+      "MONITOR 1 HSTACK ( WINDOW 2000! WINDOW )\nMONITOR 2 VSTACK ( WINDOW 0 WINDOW )\n");
   ProgramRun run = preview({"in.stack", "out.svg"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string svg = readFileBytes(path("out.svg"));
@@ -141,7 +148,8 @@ TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
   // A size a hair past a whole number is labelled so.
   writeFileBytes(path("hair.stack"), "MONITOR 1 HSTACK ( WINDOW 1000000000 WINDOW 4294967295 )\n");
   ASSERT_EQ(preview({"hair.stack", "hair.svg"}).status, 0);
-  EXPECT_NE(readFileBytes(path("hair.svg")).find("<title>1: 1920.000002x1080</title>"), std::string::npos);
+  EXPECT_NE(readFileBytes(path("hair.svg")).find("<title>1: 1920.000002x1080</title>"),
+            std::string::npos);
   // A window far past its monitor widens the picture by no more than the desktop.
   writeFileBytes(path("far.stack"), "MONITOR 1 HSTACK ( WINDOW 100000! )\n");
   ASSERT_EQ(preview({"far.stack", "far.svg"}).status, 0);
@@ -152,19 +160,23 @@ TEST_F(Preview, LabelsEachWindowWithItsGroupNumberAndSizeInPixels) {
   std::string svg = draw(sidebarBesideColumns, {"--monitor", "1=2560x1440"});
   const std::regex label("<text class=\"(label|size)\" data-group=\"(\\d+)\"[^>]*>([^<]*)</text>");
   std::vector<std::string> labels;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
+       ++it) {
     labels.push_back((*it)[2].str() + ":" + (*it)[3].str());
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"1:1", "1:300x1440", "2:2", "2:753.33x1440", "3:3", "3:1506.67x1440"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1:1", "1:300x1440", "2:2", "2:753.33x1440", "3:3",
+                                              "3:1506.67x1440"}));
 }
 
 TEST_F(Preview, ARefusedDescriptionIsShownWhereItGoesWrongAndDrawsNothing) {
-  writeFileBytes(path("bad.stack"), "# two windows\r\nMONITOR 1 HSTACK (\r\n  WINDOW , WINDOW )\r\n");
+  writeFileBytes(path("bad.stack"),
+                 "# two windows\r\nMONITOR 1 HSTACK (\r\n  WINDOW , WINDOW )\r\n");
   ProgramRun run = preview({"bad.stack", "out.svg"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or the window's "
+            "bad.stack:3:10: error: syntax error at ',': expected WINDOW, HSTACK, VSTACK, ')' or "
+            "the window's "
             "number\n"
             "  WINDOW , WINDOW )\n"
             "         ^\n");
@@ -185,7 +197,8 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   EXPECT_EQ(folderInput.err, "tessary-preview: cannot read .: Is a directory\n");
 
   const std::string usage =
-      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... INPUT...\n"
+      "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... "
+      "INPUT...\n"
       "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
   ProgramRun one = preview({"in.stack"});
   EXPECT_EQ(one.status, 2);
@@ -198,9 +211,12 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   EXPECT_EQ(unknown.err, "tessary-preview: unknown option --colour\n" + usage);
   ProgramRun misspelt = preview({"--wreror", "in.stack", "out.svg"});
   EXPECT_EQ(misspelt.status, 2);
-  EXPECT_EQ(misspelt.err, "tessary-preview: unknown option --wreror; did you mean --werror?\n" + usage);
+  EXPECT_EQ(misspelt.err,
+            "tessary-preview: unknown option --wreror; did you mean --werror?\n" + usage);
   ProgramRun misspeltValue = preview({"--monitr=1=800x600", "in.stack", "out.svg"});
-  EXPECT_EQ(misspeltValue.err, "tessary-preview: unknown option --monitr=1=800x600; did you mean --monitor?\n" + usage);
+  EXPECT_EQ(
+      misspeltValue.err,
+      "tessary-preview: unknown option --monitr=1=800x600; did you mean --monitor?\n" + usage);
   EXPECT_FALSE(fileExists(path("out.svg")));
 }
 
@@ -210,7 +226,8 @@ TEST_F(Preview, ThePictureFormatComesFromTheNameOrFromPicture) {
   ProgramRun jpeg = preview({"in.stack", "out.jpg"});
   EXPECT_EQ(jpeg.status, 2);
   EXPECT_EQ(jpeg.err,
-            "tessary-preview: cannot tell the picture's format from the name out.jpg: name it .svg or .png, or give "
+            "tessary-preview: cannot tell the picture's format from the name out.jpg: name it .svg "
+            "or .png, or give "
             "--picture svg or --picture png\n");
   EXPECT_FALSE(fileExists(path("out.jpg")));
 
@@ -246,8 +263,8 @@ TEST_F(Preview, HelpAndVersionGoToStandardOutput) {
   ProgramRun help = preview({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Use: tessary-preview [OPTION]... INPUT OUTPUT\n", 0), 0u);
-  for (const char* option :
-       {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--picture svg|png", "--scale F", "--version"}) {
+  for (const char* option : {"--check", "--werror", "--monitor N=WxH[+X+Y]", "--picture svg|png",
+                             "--scale F", "--version"}) {
     EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   ProgramRun version = preview({"--version"});
@@ -268,7 +285,8 @@ TEST_F(Preview, ThePictureOfTheInputIsNeverWrittenOverTheInput) {
   for (const char* output : {"layout.stack", "link.svg", "./layout.stack"}) {
     ProgramRun run = preview({"layout.stack", output});
     EXPECT_EQ(run.status, 1) << output;
-    EXPECT_EQ(run.err, "tessary-preview: " + std::string(output) + " is the input; the picture needs a name of its own\n");
+    EXPECT_EQ(run.err, "tessary-preview: " + std::string(output) +
+                           " is the input; the picture needs a name of its own\n");
     EXPECT_EQ(readFileBytes(path("layout.stack")), sidebarBesideColumns);
   }
 }
@@ -277,14 +295,17 @@ TEST_F(Preview, HandWrittenGridFilesCannotCrashIt) {
   // 100000 minus signs once ran out of stack; the largest negative group
   // number and a trigger with swapped edges were arithmetic faults.
   std::string text = handWritten;
-  text.replace(text.find("[Monitor1Left] + [Monitor1Width] / 2"), 36, std::string(100000, '-') + "960");
+  text.replace(text.find("[Monitor1Left] + [Monitor1Width] / 2"), 36,
+               std::string(100000, '-') + "960");
   text.replace(text.find("[1]"), 3, "[-9223372036854775808]");
-  text.replace(text.find("TriggerRight = [Monitor1Left] + 100"), 35, "TriggerRight = [Monitor1Left] - 100");
+  text.replace(text.find("TriggerRight = [Monitor1Left] + 100"), 35,
+               "TriggerRight = [Monitor1Left] - 100");
   writeFileBytes(path("hand.grid"), text);
   ProgramRun run = preview({"hand.grid", "out.svg"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-            "hand.grid:3: warning: group -9223372036854775808 has its trigger left and right edges swapped; it is "
+            "hand.grid:3: warning: group -9223372036854775808 has its trigger left and right edges "
+            "swapped; it is "
             "drawn between them");
   std::string svg = readFileBytes(path("out.svg"));
   EXPECT_EQ(rectsOfClass(svg, "window"), (std::vector<Rect>{{"960", "0", "960", "1080"}}));
@@ -294,8 +315,9 @@ TEST_F(Preview, HandWrittenGridFilesCannotCrashIt) {
 }
 
 TEST_F(Preview, AnEndlessInputIsCutOffWithAMessage) {
-  ProgramRun run = runProgram("/bin/sh", {"-c", "head -c 536870913 /dev/zero | '" + std::string(TESSARY_PREVIEW_BINARY) +
-                                                    "' - out.svg"},
+  ProgramRun run = runProgram("/bin/sh",
+                              {"-c", "head -c 536870913 /dev/zero | '" +
+                                         std::string(TESSARY_PREVIEW_BINARY) + "' - out.svg"},
                               "/dev/null", path(""));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tessary-preview: cannot read <stdin>: it is larger than 512 MiB\n");
@@ -309,18 +331,22 @@ TEST_F(Preview, RunningOutOfMemoryIsReportedAndLeavesNothingBehind) {
   writeFileBytes(path("out.svg"), "the old picture");
   const std::string preview = std::string("'").append(TESSARY_PREVIEW_BINARY).append("'");
   // Too little memory to hold the input whole.
-  ProgramRun reading = runProgram("/bin/sh", {"-c", "ulimit -v 400000; exec " + preview + " /dev/zero out.svg"},
-                                  "/dev/null", path(""));
+  ProgramRun reading =
+      runProgram("/bin/sh", {"-c", "ulimit -v 400000; exec " + preview + " /dev/zero out.svg"},
+                 "/dev/null", path(""));
   EXPECT_EQ(reading.status, 1);
   EXPECT_EQ(reading.err, "tessary-preview: out of memory\n");
   // Enough for the input, too little for one token of it: a comment of 150 MB.
-  ProgramRun token = runProgram(
-      "/bin/sh", {"-c", "{ printf '#'; head -c 150000000 /dev/zero | tr '\\0' x; } > big.stack; ulimit -v 560000; exec " +
-                            preview + " big.stack out.svg"},
-      "/dev/null", path(""));
+  ProgramRun token = runProgram("/bin/sh",
+                                {"-c",
+                                 "{ printf '#'; head -c 150000000 /dev/zero | tr '\\0' x; } > "
+                                 "big.stack; ulimit -v 560000; exec " +
+                                     preview + " big.stack out.svg"},
+                                "/dev/null", path(""));
   EXPECT_EQ(token.status, 1);
   EXPECT_EQ(token.err.substr(0, token.err.find('\n')),
-            "big.stack:1:1: error: the description cannot be read on from here: fatal error - scanner input buffer "
+            "big.stack:1:1: error: the description cannot be read on from here: fatal error - "
+            "scanner input buffer "
             "overflow");
   EXPECT_EQ(readFileBytes(path("out.svg")), "the old picture");
 #endif

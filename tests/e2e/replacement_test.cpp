@@ -35,7 +35,9 @@ constexpr uid_t daemonUser = 1;
 
 const std::string twoColumns = "MONITOR 1 HSTACK ( WINDOW WINDOW 2 )\n";
 
-std::string fixtureGrid(const std::string& name) { return readFileBytes(std::string(FIXTURE_DIR) + "/" + name + ".grid"); }
+std::string fixtureGrid(const std::string& name) {
+  return readFileBytes(std::string(FIXTURE_DIR) + "/" + name + ".grid");
+}
 
 // A description whose grid file takes a while to write: many windows, kept
 // far inside the parser's depth limit.
@@ -59,14 +61,16 @@ struct stat statOf(const std::string& path) {
 
 std::vector<std::string> entriesOf(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 // The arguments that run a program as another user.
 std::vector<std::string> asUser(uid_t uid, gid_t gid) {
-  return {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups", "--"};
+  return {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid), "--clear-groups",
+          "--"};
 }
 
 class Replacement : public ::testing::Test {
@@ -94,7 +98,8 @@ class Replacement : public ::testing::Test {
     return shell("exec " + shellQuoted(binary()) + " in.stack " + shellQuoted(output), uid, gid);
   }
   // A file or folder in the test folder, owned and with the mode given.
-  void placeFile(const std::string& name, const std::string& contents, uid_t uid, gid_t gid, mode_t mode) {
+  void placeFile(const std::string& name, const std::string& contents, uid_t uid, gid_t gid,
+                 mode_t mode) {
     writeFileBytes(path(name), contents);
     ASSERT_EQ(::chown(path(name).c_str(), uid, gid), 0);
     ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
@@ -123,7 +128,8 @@ class KernelLinkProtection {
     on_ = now == "1";
   }
   ~KernelLinkProtection() {
-    if (previous_ != "1" && !previous_.empty()) std::ofstream("/proc/sys/fs/protected_symlinks") << previous_;
+    if (previous_ != "1" && !previous_.empty())
+      std::ofstream("/proc/sys/fs/protected_symlinks") << previous_;
   }
   bool on() const { return on_; }
 
@@ -158,8 +164,9 @@ TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) 
   ASSERT_EQ(::symlink("to-stdout", path("to-link").c_str()), 0);
   // However it is spelt, the way to the process's own descriptor decides; $$
   // is the converter's own process, which the shell becomes.
-  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev//stdout", "/dev/./stdout",
-                           "/proc/thread-self/fd/1", "/proc/$$/fd/1", "to-stdout", "to-link", "./to-link"}) {
+  for (const char* name :
+       {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev//stdout", "/dev/./stdout",
+        "/proc/thread-self/fd/1", "/proc/$$/fd/1", "to-stdout", "to-link", "./to-link"}) {
     writeFileBytes(path("log"), "before\n");
     ProgramRun run = shell("exec " + shellQuoted(binary()) + " in.stack " + name + " >> log");
     EXPECT_EQ(run.status, 0) << name;
@@ -176,7 +183,8 @@ TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) 
   EXPECT_EQ(own.status, 0);
   EXPECT_EQ(readFileBytes(path("log")), grid);
   // A pipe reached by another spelling is written as the pipe it is.
-  ProgramRun piped = shell("exec " + shellQuoted(binary()) + " in.stack /dev//stdout | cat > piped");
+  ProgramRun piped =
+      shell("exec " + shellQuoted(binary()) + " in.stack /dev//stdout | cat > piped");
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(readFileBytes(path("piped")), grid);
   writeFileBytes(path("log"), "before\n");
@@ -197,7 +205,9 @@ TEST_F(Replacement, ControlBytesInTheNameAreShownEscapedInTheMessage) {
   const std::string name = "\x1b]0;owned\x07\x1b[2J/B\xC3\xBCro\tgrid";
   ProgramRun run = tessary(name);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Tessary: cannot write \\x1B]0;owned\\x07\\x1B[2J/B\xC3\xBCro\tgrid: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            "Tessary: cannot write \\x1B]0;owned\\x07\\x1B[2J/B\xC3\xBCro\tgrid: No such file or "
+            "directory\n");
 }
 
 TEST_F(Replacement, ANameAtTheLimitIsStillReplacedBesideAsAWhole) {
@@ -234,8 +244,9 @@ TEST_F(Replacement, AWritableFileInAReadOnlyFolderGetsTheWholeGridOrKeepsItsCont
   EXPECT_EQ(statOf(path("shut/out.grid")).st_ino, before);
 
   writeFileBytes(path("in.stack"), largeDescription(1, 2000));
-  ProgramRun limited = shell("ulimit -f 8; exec " + shellQuoted(binary()) + " in.stack shut/out.grid",
-                             user == ::geteuid() ? 0 : user, group);
+  ProgramRun limited =
+      shell("ulimit -f 8; exec " + shellQuoted(binary()) + " in.stack shut/out.grid",
+            user == ::geteuid() ? 0 : user, group);
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "Tessary: cannot write shut/out.grid: File too large\n");
   EXPECT_EQ(readFileBytes(path("shut/out.grid")), fixtureGrid("weighted-columns"));
@@ -287,11 +298,15 @@ class AccessControlledReplacement : public Replacement {
  protected:
   void SetUp() override {
     Replacement::SetUp();
-    if (shell("command -v setfacl && command -v getfacl").status != 0) GTEST_SKIP() << "needs setfacl and getfacl (acl)";
+    if (shell("command -v setfacl && command -v getfacl").status != 0)
+      GTEST_SKIP() << "needs setfacl and getfacl (acl)";
     writeFileBytes(path("probe"), "");
-    if (shell("setfacl -m u:65534:r probe").status != 0) GTEST_SKIP() << "the file system has no access control lists";
+    if (shell("setfacl -m u:65534:r probe").status != 0)
+      GTEST_SKIP() << "the file system has no access control lists";
   }
-  std::string aclOf(const std::string& name) { return shell("getfacl -cpn " + shellQuoted(name)).out; }
+  std::string aclOf(const std::string& name) {
+    return shell("getfacl -cpn " + shellQuoted(name)).out;
+  }
   std::string attribute(const std::string& name, const char* key) {
     char value[256];
     ssize_t n = ::getxattr(path(name).c_str(), key, value, sizeof value);
@@ -303,7 +318,8 @@ TEST_F(AccessControlledReplacement, TheFilesAccessControlListAndExtendedAttribut
   // The group may read, but one of its members is denied by name.
   placeFile("out.grid", "old", ::geteuid(), ::geteuid() == 0 ? nogroup : ::getegid(), 0640);
   ASSERT_EQ(shell("setfacl -m u:65534:--- out.grid").status, 0);
-  const bool userAttributes = ::setxattr(path("out.grid").c_str(), "user.origin", "kept", 4, 0) == 0;
+  const bool userAttributes =
+      ::setxattr(path("out.grid").c_str(), "user.origin", "kept", 4, 0) == 0;
   const std::string before = aclOf("out.grid");
   ASSERT_NE(before.find("user:65534:---"), std::string::npos) << before;
 
@@ -323,11 +339,13 @@ TEST_F(AccessControlledReplacement, InAFolderWithADefaultListFilesGetWhatAnOrdin
   std::filesystem::create_directory(path("shared"));
   ASSERT_EQ(shell("setfacl -d -m u::rwx,g::rwx,o::r-x,u:65534:rw- shared").status, 0);
   // A new file: the folder's default list decides, and the umask does not.
-  ProgramRun made = shell("umask 077; : > shared/plain && exec " + shellQuoted(binary()) + " in.stack shared/new.grid");
+  ProgramRun made = shell("umask 077; : > shared/plain && exec " + shellQuoted(binary()) +
+                          " in.stack shared/new.grid");
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(readFileBytes(path("shared/new.grid")), fixtureGrid("weighted-columns"));
   EXPECT_EQ(aclOf("shared/new.grid"), aclOf("shared/plain"));
-  EXPECT_EQ(statOf(path("shared/new.grid")).st_mode & 07777, statOf(path("shared/plain")).st_mode & 07777);
+  EXPECT_EQ(statOf(path("shared/new.grid")).st_mode & 07777,
+            statOf(path("shared/plain")).st_mode & 07777);
 
   // An existing file without a list of its own does not get the folder's.
   ASSERT_EQ(shell("setfacl -b shared/plain && chmod 644 shared/plain").status, 0);
@@ -377,15 +395,19 @@ class MountedReplacement : public Replacement {
  protected:
   void SetUp() override {
     Replacement::SetUp();
-    if (::geteuid() != 0 || shell("exec unshare -m true").status != 0) GTEST_SKIP() << "needs a mount namespace";
+    if (::geteuid() != 0 || shell("exec unshare -m true").status != 0)
+      GTEST_SKIP() << "needs a mount namespace";
   }
-  ProgramRun inNamespace(const std::string& commands) { return shell("exec unshare -m sh -c " + shellQuoted(commands)); }
+  ProgramRun inNamespace(const std::string& commands) {
+    return shell("exec unshare -m sh -c " + shellQuoted(commands));
+  }
 };
 
 TEST_F(MountedReplacement, ABindMountedFileIsWrittenInPlace) {
   writeFileBytes(path("real.grid"), "old");
   writeFileBytes(path("out.grid"), "");
-  ProgramRun run = inNamespace("mount --bind real.grid out.grid && " + shellQuoted(binary()) + " in.stack out.grid");
+  ProgramRun run = inNamespace("mount --bind real.grid out.grid && " + shellQuoted(binary()) +
+                               " in.stack out.grid");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFileBytes(path("real.grid")), fixtureGrid("weighted-columns"));
 }
@@ -398,18 +420,22 @@ TEST_F(MountedReplacement, WhereTheFileSystemCannotReserveRoomTheCopyStillReserv
   // Longer than the new grid: what the old contents hold is to be overwritten.
   const std::string old(3000, 'o');
   writeFileBytes(path("old"), old);
-  const std::string mount = "truncate -s 1M disk && mkfs.ext2 -q -F -m 0 disk && mount -o loop disk fs && "
-                            "mkdir fs/shut && cp old fs/shut/out.grid && chown -R 65534:65534 fs/shut && "
-                            "chmod 555 fs/shut && ";
-  if (inNamespace(mount + "true").status != 0) GTEST_SKIP() << "cannot mount an ext2 image (no loop device)";
+  const std::string mount =
+      "truncate -s 1M disk && mkfs.ext2 -q -F -m 0 disk && mount -o loop disk fs && "
+      "mkdir fs/shut && cp old fs/shut/out.grid && chown -R 65534:65534 fs/shut && "
+      "chmod 555 fs/shut && ";
+  if (inNamespace(mount + "true").status != 0)
+    GTEST_SKIP() << "cannot mount an ext2 image (no loop device)";
   const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
-  ProgramRun run = inNamespace(mount + asNobody + shellQuoted(binary()) + " in.stack fs/shut/out.grid && cat fs/shut/out.grid");
+  ProgramRun run = inNamespace(mount + asNobody + shellQuoted(binary()) +
+                               " in.stack fs/shut/out.grid && cat fs/shut/out.grid");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, fixtureGrid("weighted-columns"));
 
   // No room for the whole grid: the file keeps what it had.
   writeFileBytes(path("big.stack"), largeDescription(1, 4000));
-  ProgramRun full = inNamespace(mount + "! " + asNobody + shellQuoted(binary()) + " big.stack fs/shut/out.grid && cat fs/shut/out.grid");
+  ProgramRun full = inNamespace(mount + "! " + asNobody + shellQuoted(binary()) +
+                                " big.stack fs/shut/out.grid && cat fs/shut/out.grid");
   EXPECT_EQ(full.status, 0);
   EXPECT_EQ(full.out, old);
   EXPECT_EQ(full.err, "Tessary: cannot write fs/shut/out.grid: No space left on device\n");
@@ -417,14 +443,17 @@ TEST_F(MountedReplacement, WhereTheFileSystemCannotReserveRoomTheCopyStillReserv
 
 TEST_F(MountedReplacement, NoFreeInodeStillReplacesTheFileAndAFullDiskKeepsIt) {
   std::filesystem::create_directory(path("fs"));
-  const std::string fill = "mount -t tmpfs -o size=64k,nr_inodes=4 none fs && echo old > fs/out.grid && "
-                           "touch fs/a fs/b; ! touch fs/c 2>/dev/null && ";
-  ProgramRun run = inNamespace(fill + shellQuoted(binary()) + " in.stack fs/out.grid && cat fs/out.grid && ls -A fs");
+  const std::string fill =
+      "mount -t tmpfs -o size=64k,nr_inodes=4 none fs && echo old > fs/out.grid && "
+      "touch fs/a fs/b; ! touch fs/c 2>/dev/null && ";
+  ProgramRun run = inNamespace(fill + shellQuoted(binary()) +
+                               " in.stack fs/out.grid && cat fs/out.grid && ls -A fs");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, fixtureGrid("weighted-columns") + "a\nb\nout.grid\n");
 
   writeFileBytes(path("big.stack"), largeDescription(1, 1000));
-  ProgramRun full = inNamespace(fill + "! " + shellQuoted(binary()) + " big.stack fs/out.grid && cat fs/out.grid");
+  ProgramRun full = inNamespace(fill + "! " + shellQuoted(binary()) +
+                                " big.stack fs/out.grid && cat fs/out.grid");
   EXPECT_EQ(full.status, 0);
   EXPECT_EQ(full.out, "old\n");
   EXPECT_EQ(full.err, "Tessary: cannot write fs/out.grid: No space left on device\n");
@@ -472,7 +501,9 @@ bool waitUntilWriting(pid_t pid, const std::string& folder) {
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(descriptors, failure)) {
       const std::string target = std::filesystem::read_symlink(entry.path(), failure);
-      if (target.rfind(prefix, 0) == 0 && target != prefix + "in.stack" && target != prefix + "out.grid") return true;
+      if (target.rfind(prefix, 0) == 0 && target != prefix + "in.stack" &&
+          target != prefix + "out.grid")
+        return true;
     }
     ::usleep(100);
   }
@@ -484,7 +515,8 @@ bool waitsForALock(pid_t pid) {
   std::ifstream locks("/proc/locks");
   const std::string waiter = " " + std::to_string(pid) + " ";
   for (std::string line; std::getline(locks, line);) {
-    if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+    if (line.find("-> FLOCK") != std::string::npos && line.find(waiter) != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -515,7 +547,8 @@ TEST_F(Replacement, ASignalDuringTheWriteRemovesTheTemporaryAndEndsTheRunAsTheSi
     ::kill(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << " status " << status;
     EXPECT_EQ(entriesOf(path("")), untouched) << strsignal(signal);
     EXPECT_EQ(readFileBytes(path("out.grid")), "the grid the user had");
   }
@@ -532,7 +565,8 @@ TEST_F(Replacement, AnInterruptWhileWaitingForAnotherWritersLockEndsTheRunAndKee
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
-  pid_t pid = startTessary(binary(), path(""), "in.stack", "shut/out.grid", user == ::geteuid() ? 0 : user, group);
+  pid_t pid = startTessary(binary(), path(""), "in.stack", "shut/out.grid",
+                           user == ::geteuid() ? 0 : user, group);
   ASSERT_GT(pid, 0);
   while (running(pid) && !waitsForALock(pid)) ::usleep(100);
   ::kill(pid, SIGINT);

@@ -28,8 +28,9 @@ class StackDepth : public ::testing::Test {
  protected:
   // Runs program with its main thread's stack limited to smallStackBytes.
   ProgramRun onSmallStack(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> shell{"-c", "ulimit -s " + std::to_string(smallStackBytes / 1024) + " && exec \"$@\"",
-                                   "sh", program};
+    std::vector<std::string> shell{
+        "-c", "ulimit -s " + std::to_string(smallStackBytes / 1024) + " && exec \"$@\"", "sh",
+        program};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
     return runProgram("/bin/sh", shell, "/dev/null", folder.path(""));
   }

@@ -12,7 +12,8 @@
 // end. Tests divide input into reads with it, as pipes and terminals do.
 class PlannedSource : public ByteSource {
  public:
-  explicit PlannedSource(std::string_view bytes, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false)
+  explicit PlannedSource(std::string_view bytes, std::vector<std::size_t> readSizes = {},
+                         bool failAtEnd = false)
       : bytes_(bytes), readSizes_(std::move(readSizes)), failAtEnd_(failAtEnd) {}
   long read(unsigned char* dest, std::size_t size) override;
   bool isTerminal() const override { return false; }

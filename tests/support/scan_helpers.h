@@ -26,7 +26,8 @@ struct ScanOutcome {
 
 // Scans text with a buffer of its own, the bytes delivered as PlannedSource
 // delivers them.
-ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {}, bool failAtEnd = false);
+ScanOutcome scanAll(const std::string& text, std::vector<std::size_t> readSizes = {},
+                    bool failAtEnd = false);
 
 // Parses text, read whole.
 ReadDescription parseText(const std::string& text);

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   int status = RUN_ALL_TESTS();
   if (GTEST_FLAG_GET(list_tests)) return status;
   for (const std::string& pattern : emptyPatterns()) {
-    std::fprintf(stderr, "No test ran for '%s': a run that tests nothing fails.\n", pattern.c_str());
+    std::fprintf(stderr, "No test ran for '%s': a run that tests nothing fails.\n",
+                 pattern.c_str());
     status = 1;
   }
   return status;

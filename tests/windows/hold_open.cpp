@@ -13,7 +13,8 @@ int wmain(int argc, wchar_t** argv) {
   DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
   if (argc > 2 && std::wstring_view(argv[2]) == L"delete") sharing |= FILE_SHARE_DELETE;
   if (argc > 2 && std::wstring_view(argv[2]) == L"alone") sharing = 0;
-  HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 1;
   std::fputs("open\n", stdout);
   std::fflush(stdout);

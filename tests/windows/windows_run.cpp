@@ -53,8 +53,9 @@ void childPipe(HANDLE& read, HANDLE& write, bool childReads) {
 
 // Starts program with these standard handles; its process handles are null
 // when it cannot be started.
-PROCESS_INFORMATION startProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                                 HANDLE in, HANDLE out, HANDLE err, DWORD creationFlags, const std::wstring& folder) {
+PROCESS_INFORMATION startProcess(const std::wstring& program,
+                                 const std::vector<std::wstring>& arguments, HANDLE in, HANDLE out,
+                                 HANDLE err, DWORD creationFlags, const std::wstring& folder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   // On a console of its own, its streams are that console's.
@@ -64,8 +65,8 @@ PROCESS_INFORMATION startProcess(const std::wstring& program, const std::vector<
   startup.hStdError = err;
   std::wstring line = commandLine(program, arguments);
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, creationFlags,
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     process = {};
   }
   return process;
@@ -96,14 +97,15 @@ DWORD WINAPI drain(LPVOID context) {
 
 ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
                       const std::wstring& standardInput, const std::wstring& folder) {
-  HANDLE in = ::CreateFileW(standardInput.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                            OPEN_EXISTING, 0, nullptr);
+  HANDLE in = ::CreateFileW(standardInput.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inheritable, OPEN_EXISTING, 0, nullptr);
   HANDLE outRead, outWrite, errRead, errWrite;
   childPipe(outRead, outWrite, false);
   childPipe(errRead, errWrite, false);
   // No console of its own: a program started from one that has none would
   // otherwise get a new one.
-  PROCESS_INFORMATION process = startProcess(program, arguments, in, outWrite, errWrite, CREATE_NO_WINDOW, folder);
+  PROCESS_INFORMATION process =
+      startProcess(program, arguments, in, outWrite, errWrite, CREATE_NO_WINDOW, folder);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   if (in != INVALID_HANDLE_VALUE) ::CloseHandle(in);
@@ -124,12 +126,13 @@ ProgramRun runProgram(const std::wstring& program, const std::vector<std::wstrin
   return run;
 }
 
-RunningProgram::RunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                               DWORD creationFlags) {
+RunningProgram::RunningProgram(const std::wstring& program,
+                               const std::vector<std::wstring>& arguments, DWORD creationFlags) {
   HANDLE inRead, outWrite;
   childPipe(inRead, input_, true);
   childPipe(output_, outWrite, false);
-  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE), creationFlags, L"");
+  process_ = startProcess(program, arguments, inRead, outWrite, ::GetStdHandle(STD_ERROR_HANDLE),
+                          creationFlags, L"");
   ::CloseHandle(inRead);
   ::CloseHandle(outWrite);
 }
@@ -182,9 +185,11 @@ std::wstring wide(const std::string& utf8) {
 }
 
 std::string utf8(const std::wstring& wide) {
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                nullptr, nullptr);
   std::string text(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                        nullptr, nullptr);
   return text;
 }
 
@@ -192,8 +197,8 @@ TemporaryFolder::TemporaryFolder() {
   wchar_t base[MAX_PATH + 1];
   ::GetTempPathW(MAX_PATH + 1, base);
   for (unsigned attempt = 0;; ++attempt) {
-    path_ = std::wstring(base) + L"tessary-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(::GetTickCount64() + attempt);
+    path_ = std::wstring(base) + L"tessary-test-" + std::to_wstring(::GetCurrentProcessId()) +
+            L"-" + std::to_wstring(::GetTickCount64() + attempt);
     if (::CreateDirectoryW(path_.c_str(), nullptr)) break;
     if (attempt > 100) throw std::runtime_error("cannot create a temporary folder");
   }
@@ -202,7 +207,8 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
   // What a test marked read-only is removable again.
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(L"\\\\?\\" + path_, ignored)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(L"\\\\?\\" + path_, ignored)) {
     ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
   }
   std::filesystem::remove_all(L"\\\\?\\" + path_, ignored);
@@ -210,7 +216,8 @@ TemporaryFolder::~TemporaryFolder() {
 
 std::vector<std::wstring> TemporaryFolder::entries() const {
   std::vector<std::wstring> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().wstring());
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.push_back(entry.path().filename().wstring());
   std::sort(names.begin(), names.end());
   return names;
 }

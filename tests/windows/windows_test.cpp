@@ -29,7 +29,8 @@ const std::wstring examplesFolder = wide(EXAMPLES_DIR);
 const std::string emptyGrid = "[Groups]\r\n\r\n  NumberOfGroups = 0\r\n\r\n";
 const std::string oneWindow = "MONITOR 1 HSTACK ( WINDOW )\n";
 
-std::vector<std::string> namesWithExtension(const std::wstring& folder, const std::wstring& extension) {
+std::vector<std::string> namesWithExtension(const std::wstring& folder,
+                                            const std::wstring& extension) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == extension) names.push_back(utf8(entry.path().stem().wstring()));
@@ -58,15 +59,19 @@ std::vector<std::wstring> optionsOf(const std::wstring& folder, const std::strin
   return options;
 }
 
-bool underWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+bool underWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
 
 class Fixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Fixture, GivesTheRecordedGridFileStatusAndMessages) {
   TemporaryFolder folder;
   const std::wstring grid = folder.path(L"out.grid");
-  ProgramRun run = runProgram(converter, {fixtureFolder + L"\\" + wide(GetParam() + ".stack"), grid});
-  EXPECT_EQ(run.status, static_cast<DWORD>(std::stoi(recorded(fixtureFolder, GetParam(), ".status", "0"))));
+  ProgramRun run =
+      runProgram(converter, {fixtureFolder + L"\\" + wide(GetParam() + ".stack"), grid});
+  EXPECT_EQ(run.status,
+            static_cast<DWORD>(std::stoi(recorded(fixtureFolder, GetParam(), ".status", "0"))));
   EXPECT_EQ(run.out, withCrLf(recorded(fixtureFolder, GetParam(), ".out")));
   EXPECT_EQ(run.err, withCrLf(recorded(fixtureFolder, GetParam(), ".err")));
   const std::wstring expected = fixtureFolder + L"\\" + wide(GetParam() + ".grid");
@@ -76,7 +81,8 @@ TEST_P(Fixture, GivesTheRecordedGridFileStatusAndMessages) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, Fixture, ::testing::ValuesIn(namesWithExtension(fixtureFolder, L".stack")),
+INSTANTIATE_TEST_SUITE_P(E2E, Fixture,
+                         ::testing::ValuesIn(namesWithExtension(fixtureFolder, L".stack")),
                          [](const auto& info) { return testName(info.param); });
 
 class Example : public ::testing::TestWithParam<std::string> {};
@@ -95,7 +101,8 @@ TEST_P(Example, GivesTheCommittedGridFileAndPicture) {
   EXPECT_EQ(readFileBytes(folder.path(L"out.svg")), recorded(examplesFolder, GetParam(), ".svg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Example, ::testing::ValuesIn(namesWithExtension(examplesFolder, L".stack")),
+INSTANTIATE_TEST_SUITE_P(Examples, Example,
+                         ::testing::ValuesIn(namesWithExtension(examplesFolder, L".stack")),
                          [](const auto& info) { return testName(info.param); });
 
 class CheckFixture : public ::testing::TestWithParam<std::string> {};
@@ -114,8 +121,10 @@ TEST_P(CheckFixture, SaysWhatIsRecorded) {
 
 std::vector<std::string> checkInputs() {
   std::vector<std::string> inputs;
-  for (const std::string& name : namesWithExtension(checkFolder, L".stack")) inputs.push_back(name + ".stack");
-  for (const std::string& name : namesWithExtension(checkFolder, L".grid")) inputs.push_back(name + ".grid");
+  for (const std::string& name : namesWithExtension(checkFolder, L".stack"))
+    inputs.push_back(name + ".stack");
+  for (const std::string& name : namesWithExtension(checkFolder, L".grid"))
+    inputs.push_back(name + ".grid");
   return inputs;
 }
 
@@ -138,9 +147,11 @@ TEST(StandardStreams, KeepTextMode) {
 TEST(Input, AFolderDoesNotOpenSoStandardInputIsRead) {
   TemporaryFolder folder;
   writeFileBytes(folder.path(L"in.stack"), oneWindow);
-  ProgramRun run = runProgram(converter, {folder.path(), folder.path(L"out.grid")}, folder.path(L"in.stack"));
+  ProgramRun run =
+      runProgram(converter, {folder.path(), folder.path(L"out.grid")}, folder.path(L"in.stack"));
   EXPECT_EQ(run.status, 0u) << run.err;
-  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
+  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"),
+            std::string::npos);
 }
 
 TEST(Input, CrLfAndCtrlZReadAsTextMode) {
@@ -148,7 +159,8 @@ TEST(Input, CrLfAndCtrlZReadAsTextMode) {
   writeFileBytes(folder.path(L"in.stack"), "MONITOR 1 HSTACK (\r\n WINDOW\r\n)\x1a WINDOW garbage");
   ProgramRun run = runProgram(converter, {folder.path(L"in.stack"), folder.path(L"out.grid")});
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"), std::string::npos);
+  EXPECT_NE(readFileBytes(folder.path(L"out.grid")).find("NumberOfGroups = 1\r\n"),
+            std::string::npos);
 }
 
 TEST(Paths, NamesBeyondTheAnsiCodePageWork) {
@@ -161,10 +173,13 @@ TEST(Paths, NamesBeyondTheAnsiCodePageWork) {
   EXPECT_NE(readFileBytes(grid).find("NumberOfGroups = 1\r\n"), std::string::npos);
 
   // A message names the path as it was typed, in UTF-8.
-  ProgramRun missing = runProgram(converter, {L"B\u00fcro\\Layout.stack", L"B\u00fcro\\nirgends\\\u30ec.grid"}, L"NUL",
-                                  folder.path());
+  ProgramRun missing =
+      runProgram(converter, {L"B\u00fcro\\Layout.stack", L"B\u00fcro\\nirgends\\\u30ec.grid"},
+                 L"NUL", folder.path());
   EXPECT_EQ(missing.status, 1u);
-  EXPECT_EQ(missing.err, "Tessary: cannot write B\u00fcro\\nirgends\\\u30ec.grid: No such file or directory\r\n");
+  EXPECT_EQ(
+      missing.err,
+      "Tessary: cannot write B\u00fcro\\nirgends\\\u30ec.grid: No such file or directory\r\n");
 }
 
 TEST(Paths, PathsLongerThan260CharactersWork) {
@@ -176,7 +191,8 @@ TEST(Paths, PathsLongerThan260CharactersWork) {
   }
   const std::wstring stack = folder.path(relative + L"in.stack");
   ASSERT_GT(stack.size(), 300u);
-  HANDLE file = ::CreateFileW((L"\\\\?\\" + stack).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  HANDLE file = ::CreateFileW((L"\\\\?\\" + stack).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   ::WriteFile(file, oneWindow.data(), static_cast<DWORD>(oneWindow.size()), &written, nullptr);
@@ -184,18 +200,22 @@ TEST(Paths, PathsLongerThan260CharactersWork) {
 
   // Wine sets no limit: there this shows that long paths work, not that the
   // \\?\ form the programs give them is what it takes on Windows.
-  HANDLE plain = ::CreateFileW(stack.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE plain = ::CreateFileW(stack.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
   if (plain != INVALID_HANDLE_VALUE) {
     ::CloseHandle(plain);
     std::printf("note: this system opens paths past 260 characters without the \\\\?\\ prefix\n");
   }
   // Within the limit itself, but not with the temporary's longer name beside it.
-  const std::wstring nearTheLimit = folder.path(std::wstring(250 - folder.path().size() - 5, L'n') + L".grid");
-  for (const std::wstring& grid : {folder.path(relative + L"out.grid"), relative + L"relative.grid", nearTheLimit}) {
+  const std::wstring nearTheLimit =
+      folder.path(std::wstring(250 - folder.path().size() - 5, L'n') + L".grid");
+  for (const std::wstring& grid :
+       {folder.path(relative + L"out.grid"), relative + L"relative.grid", nearTheLimit}) {
     ProgramRun run = runProgram(converter, {stack, grid}, L"NUL", folder.path());
     EXPECT_EQ(run.status, 0u) << run.err;
     const std::wstring absolute = grid.find(L':') == std::wstring::npos ? folder.path(grid) : grid;
-    EXPECT_NE(::GetFileAttributesW((L"\\\\?\\" + absolute).c_str()), INVALID_FILE_ATTRIBUTES) << utf8(grid);
+    EXPECT_NE(::GetFileAttributesW((L"\\\\?\\" + absolute).c_str()), INVALID_FILE_ATTRIBUTES)
+        << utf8(grid);
     ProgramRun again = runProgram(converter, {stack, grid}, L"NUL", folder.path());  // replacing it
     EXPECT_EQ(again.status, 0u) << again.err;
   }
@@ -207,7 +227,9 @@ class Replacement : public ::testing::Test {
     writeFileBytes(folder_.path(L"in.stack"), oneWindow);
     writeFileBytes(folder_.path(L"out.grid"), old_);
   }
-  ProgramRun convert() { return runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}); }
+  ProgramRun convert() {
+    return runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")});
+  }
   // Only the description and the grid file, no temporary left.
   void expectNothingElse() {
     EXPECT_EQ(folder_.entries(), (std::vector<std::wstring>{L"in.stack", L"out.grid"}));
@@ -222,7 +244,8 @@ class Replacement : public ::testing::Test {
 TEST_F(Replacement, KeepsTheCreationTimeOfTheFileItReplaces) {
   FILETIME made{};
   made.dwHighDateTime = 0x01c07000;  // in 2001
-  HANDLE file = ::CreateFileW(folder_.path(L"out.grid").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = ::CreateFileW(folder_.path(L"out.grid").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(::SetFileTime(file, &made, nullptr, nullptr));
   ::CloseHandle(file);
@@ -231,9 +254,11 @@ TEST_F(Replacement, KeepsTheCreationTimeOfTheFileItReplaces) {
   EXPECT_NE(readFileBytes(folder_.path(L"out.grid")).find("NumberOfGroups = 1"), std::string::npos);
   expectNothingElse();
   WIN32_FILE_ATTRIBUTE_DATA now{};
-  ASSERT_TRUE(::GetFileAttributesExW(folder_.path(L"out.grid").c_str(), GetFileExInfoStandard, &now));
+  ASSERT_TRUE(
+      ::GetFileAttributesExW(folder_.path(L"out.grid").c_str(), GetFileExInfoStandard, &now));
   if (underWine() && now.ftCreationTime.dwHighDateTime != made.dwHighDateTime) {
-    GTEST_SKIP() << "wine's ReplaceFileW gives the file the temporary's creation time, which Windows does not";
+    GTEST_SKIP() << "wine's ReplaceFileW gives the file the temporary's creation time, which "
+                    "Windows does not";
   }
   EXPECT_EQ(now.ftCreationTime.dwHighDateTime, made.dwHighDateTime);
 }
@@ -242,7 +267,8 @@ TEST_F(Replacement, AReadOnlyFileIsRefused) {
   ASSERT_TRUE(::SetFileAttributesW(folder_.path(L"out.grid").c_str(), FILE_ATTRIBUTE_READONLY));
   ProgramRun run = convert();
   EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.err, "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) + ": Permission denied\r\n");
+  EXPECT_EQ(run.err,
+            "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) + ": Permission denied\r\n");
   EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
   expectNothingElse();
 }
@@ -257,8 +283,10 @@ TEST_P(HeldOpen, IsRefusedAndKeptUntilItIsLetGo) {
   ASSERT_EQ(holder.readLine(), "open");
   ProgramRun run = convert();
   EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.err, "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) +
-                         ": another program has it open and does not let it be replaced; close it there\r\n");
+  EXPECT_EQ(
+      run.err,
+      "Tessary: cannot write " + utf8(folder_.path(L"out.grid")) +
+          ": another program has it open and does not let it be replaced; close it there\r\n");
   expectNothingElse();
   EXPECT_EQ(holder.finish(), 0u);
   EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_);
@@ -271,9 +299,10 @@ INSTANTIATE_TEST_SUITE_P(Sharing, HeldOpen, ::testing::Values(L"write", L"alone"
                          [](const auto& info) { return utf8(info.param); });
 
 TEST_F(Replacement, APipeIsWrittenInPlace) {
-  const std::wstring name = L"\\\\.\\pipe\\tessary-test-" + std::to_wstring(::GetCurrentProcessId());
-  HANDLE pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0,
-                                   nullptr);
+  const std::wstring name =
+      L"\\\\.\\pipe\\tessary-test-" + std::to_wstring(::GetCurrentProcessId());
+  HANDLE pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                   0, 1 << 16, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   RunningProgram run(converter, {folder_.path(L"in.stack"), name});
   ASSERT_TRUE(run.started());
@@ -304,9 +333,11 @@ TEST_F(Replacement, DevicesAreWrittenInPlaceAndAFolderIsRefused) {
   EXPECT_EQ(device.status, 0u) << device.err;
   EXPECT_EQ(device.err, "");
   ASSERT_TRUE(::CreateDirectoryW(folder_.path(L"folder.grid").c_str(), nullptr));
-  ProgramRun folder = runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"folder.grid")});
+  ProgramRun folder =
+      runProgram(converter, {folder_.path(L"in.stack"), folder_.path(L"folder.grid")});
   EXPECT_EQ(folder.status, 1u);
-  EXPECT_EQ(folder.err, "Tessary: cannot write " + utf8(folder_.path(L"folder.grid")) + ": Is a directory\r\n");
+  EXPECT_EQ(folder.err,
+            "Tessary: cannot write " + utf8(folder_.path(L"folder.grid")) + ": Is a directory\r\n");
   ASSERT_TRUE(::RemoveDirectoryW(folder_.path(L"folder.grid").c_str()));
   expectNothingElse();
 }
@@ -335,17 +366,20 @@ class Interrupt : public Replacement, public ::testing::WithParamInterface<DWORD
 
 TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
   const DWORD event = GetParam();
-  RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")}, CREATE_NEW_CONSOLE);
+  RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")},
+                     CREATE_NEW_CONSOLE);
   ASSERT_TRUE(run.started());
   // Attached while it still reads, so that the event goes out the moment the
   // temporary shows: the write itself is over in a fraction of a second.
   ::FreeConsole();
   bool attached = false;
-  for (int attempt = 0; attempt < 200 && !(attached = ::AttachConsole(run.id())); ++attempt) ::Sleep(5);
+  for (int attempt = 0; attempt < 200 && !(attached = ::AttachConsole(run.id())); ++attempt)
+    ::Sleep(5);
   bool sent = false;
   for (int poll = 0; attached && poll < 20000; ++poll) {
     const std::vector<std::wstring> names = folder_.entries();
-    if (std::any_of(names.begin(), names.end(), [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
+    if (std::any_of(names.begin(), names.end(),
+                    [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
       sent = ::GenerateConsoleCtrlEvent(event, 0);
       break;
     }
@@ -354,16 +388,19 @@ TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
   ::FreeConsole();
   if (attached && !sent && underWine() && event == CTRL_BREAK_EVENT) {
     run.finish();
-    GTEST_SKIP() << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error " << sendError
-                 << ")";
+    GTEST_SKIP()
+        << "wine sends no Ctrl-Break to a console's processes (GenerateConsoleCtrlEvent: error "
+        << sendError << ")";
   }
   if (!attached && underWine()) {
     run.finish();
-    GTEST_SKIP() << "wine did not let this test attach to the converter's console (error " << sendError
+    GTEST_SKIP() << "wine did not let this test attach to the converter's console (error "
+                 << sendError
                  << "), as it sometimes does not; there is no other way to press the keys";
   }
   ASSERT_TRUE(attached) << "cannot attach to the converter's console (" << sendError << ")";
-  ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << sendError << ")";
+  ASSERT_TRUE(sent) << "the temporary never showed, or the event could not be sent (" << sendError
+                    << ")";
   const DWORD status = run.finish();
   if (readFileBytes(folder_.path(L"out.grid")) != old_) {
     GTEST_SKIP() << "the run wrote its grid file before the event reached it";
@@ -375,16 +412,20 @@ TEST_P(Interrupt, DuringTheWriteRemovesTheTemporary) {
   expectNothingElse();
 }
 
-INSTANTIATE_TEST_SUITE_P(ControlEvents, Interrupt, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT),
-                         [](const auto& info) { return info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak"; });
+INSTANTIATE_TEST_SUITE_P(ControlEvents, Interrupt,
+                         ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT), [](const auto& info) {
+                           return info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak";
+                         });
 
 TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) {
   TemporaryFolder folder;
   writeFileBytes(folder.path(L"in.stack"), oneWindow);
   ProgramRun png = runProgram(preview, {folder.path(L"in.stack"), folder.path(L"out.png")});
   EXPECT_EQ(png.status, 1u);
-  EXPECT_EQ(png.err, "tessary-preview: cannot write " + utf8(folder.path(L"out.png")) +
-                         ": this build draws no PNG pictures, as it has no librsvg; draw an SVG picture\r\n");
+  EXPECT_EQ(
+      png.err,
+      "tessary-preview: cannot write " + utf8(folder.path(L"out.png")) +
+          ": this build draws no PNG pictures, as it has no librsvg; draw an SVG picture\r\n");
   EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"in.stack"});
   // - is standard output, written through its handle, SVG byte for byte.
   ProgramRun svg = runProgram(preview, {folder.path(L"in.stack"), L"-"});
@@ -392,7 +433,8 @@ TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) 
   EXPECT_EQ(svg.out.substr(0, 5), "<?xml");
   EXPECT_EQ(svg.out.find("\r\n"), std::string::npos);
   ProgramRun help = runProgram(preview, {L"--help"});
-  EXPECT_NE(help.out.find("This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
+  EXPECT_NE(help.out.find(
+                "This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
             std::string::npos);
 }
 
