@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
   CancellationTokenSource,
@@ -31,9 +31,17 @@ import {
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const server = process.env.TESSARY_LSP ?? path.join(root, 'build', 'tessary-lsp');
 
+// Servers a failed test left running are ended, so that the run ends too.
+const running = new Set();
+after(() => {
+  for (const child of running) child.kill();
+});
+
 // A server and a client connection to it, with every notification kept.
 async function start({ capabilities = {}, initializationOptions } = {}) {
   const child = spawn(server, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  running.add(child);
+  child.on('exit', () => running.delete(child));
   const connection = createProtocolConnection(child.stdout, child.stdin);
   const diagnostics = [];
   const messages = [];
@@ -182,7 +190,7 @@ test('range formatting, keyword case from the settings, and several documents', 
   s.open('file:///a.stack', 'MONITOR 1 HSTACK (\n WINDOW   2\n      VSTACK ( WINDOW )\n)\n');
   s.open('file:///b.stack', 'MONITOR 1 HSTACK ( WINDOW 300 ! )\n');
   const b = await s.diagnosticsFor('file:///b.stack');
-  assert.match(b.diagnostics[0].message, /^syntax error at '!'/);
+  assert.match(b.diagnostics[0].message, /^syntax error at '300 !'/);
   const a = await s.diagnosticsFor('file:///a.stack');
   assert.deepEqual(a.diagnostics, []);
   const edits = await s.connection.sendRequest(DocumentRangeFormattingRequest.type, {
