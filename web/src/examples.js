@@ -10,7 +10,7 @@ import { settingOfOption } from './geometry.js';
 /**
  * Fills the examples menu; choosing one opens it with its monitors.
  * @param {PageState} state
- * @param {(text: string) => void} open replaces the description
+ * @param {(text: string, name: string) => void} open replaces the description and its name
  * @returns {Promise<Example[]>}
  */
 export async function loadExamples(state, open) {
@@ -22,14 +22,13 @@ export async function loadExamples(state, open) {
     const example = examples.find((e) => e.name === menu.value);
     if (!example) return;
     const text = await (await fetch(`examples/${example.name}.stack`)).text();
-    state.layoutName = example.name;
     state.monitorSettings.clear();
     for (const value of example.monitors) {
-      const option = state.engine.readMonitorOption(value);
+      const option = await state.engine.readMonitorOption(value);
       if (option.read) state.monitorSettings.set(option.number, settingOfOption(option));
       else notify(`The example's monitor ${value} is not used: ${option.error}`, 'failed');
     }
-    open(text);
+    open(text, example.name);
     menu.value = '';
   });
   return examples;

@@ -29,6 +29,7 @@ export function showPicture(state, picture) {
   const plan = planPicture(root ? state.picture : null, picture);
   if (plan.redraw || !root) {
     container.replaceChildren(document.importNode(parsedSvg(pictureText(picture)), true));
+    fitLabels();
   } else if (plan.changed.length > 0) {
     const changed = plan.changed.map((i) => picture.elements[i]);
     const parsed = parsedSvg(`<svg xmlns="${svgNamespace}">${changed.join('')}</svg>`);
@@ -37,6 +38,44 @@ export function showPicture(state, picture) {
     plan.changed.forEach((index, k) => drawn[index].replaceWith(replacements[k]));
   }
   state.picture = picture;
+}
+
+/** @param {PageState} state */
+export function clearPicture(state) {
+  byId('picture').replaceChildren();
+  state.picture = null;
+}
+
+/**
+ * Says that the picture is the last good layout and why; null: it is the text's own.
+ * @param {string | null} reason
+ */
+export function showStale(reason) {
+  const result = byId('result');
+  result.classList.toggle('stale', reason !== null);
+  byId('stale').textContent = reason === null ? '' : `The last good layout, not the text's: ${reason}`;
+}
+
+/**
+ * Sizes the labels in screen pixels, whatever the picture's scale: the SVG's
+ * units are the monitors' pixels, so a label's size is divided by the scale.
+ */
+export function fitLabels() {
+  const svg = byId('picture').querySelector('svg');
+  if (!svg) return;
+  const width = svg.viewBox.baseVal?.width || 1;
+  const scale = svg.getBoundingClientRect().width / width;
+  if (!(scale > 0)) return;
+  svg.style.setProperty('--screen-pixel', String(1 / scale));
+  // A window too small for its size text shows its group number alone.
+  /** @type {Map<string, SVGRectElement>} */
+  const windows = new Map();
+  for (const rect of svg.querySelectorAll('rect.window')) windows.set(/** @type {SVGRectElement} */ (rect).dataset.group ?? '', /** @type {SVGRectElement} */ (rect));
+  for (const size of svg.querySelectorAll('text.size')) {
+    const rect = windows.get(/** @type {SVGTextElement} */ (size).dataset.group ?? '');
+    const small = !rect || rect.width.baseVal.value * scale < 72 || rect.height.baseVal.value * scale < 44;
+    size.classList.toggle('hidden', small);
+  }
 }
 
 /** @param {ReadonlyArray<WindowRecord>} windows */

@@ -16,13 +16,13 @@ if (!wasmDir || !out) {
 
 await mkdir(path.join(out, 'examples'), { recursive: true });
 await build({
-  entryPoints: [path.join(web, 'src', 'main.js')],
+  entryPoints: [path.join(web, 'src', 'main.js'), path.join(web, 'src', 'engine-worker.js')],
   bundle: true,
   format: 'esm',
   minify: true,
   sourcemap: true,
   target: 'es2020',
-  outfile: path.join(out, 'main.js'),
+  outdir: out,
   external: ['./tessary_editor.mjs'],
   logLevel: 'warning',
 });

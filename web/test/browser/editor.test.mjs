@@ -45,6 +45,14 @@ async function replaceText(page, text) {
   await page.keyboard.type(text);
 }
 
+// Puts text in place of the description as a paste from the clipboard does.
+async function paste(page, text) {
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
+}
+
 // The rectangles of the windows drawn, as "x y width height".
 function windowRects(page) {
   return page.$$eval('#picture rect.window', (rects) =>
@@ -102,7 +110,8 @@ describe('the editor', () => {
       column: e.closest('.cm-line').textContent.indexOf(e.textContent) + 1,
     }));
     assert.deepEqual(marked, { text: ',', line: 2, column: 10 });
-    assert.equal(await page.textContent('#report'), checked(mistake, 'layout.stack'));
+    const report = checked(mistake, 'layout.stack');
+    await page.waitForFunction((expected) => document.querySelector('#report').textContent === expected, report);
     // The last good picture stays, beside what the converter would write now.
     assert.equal((await windowRects(page)).length, 2);
     assert.match(await page.textContent('#grid'), /NumberOfGroups = 0\n/);
@@ -184,7 +193,7 @@ describe('the editor', () => {
     await replaceText(page, text);
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
     // The address follows the text once typing stops.
-    await page.waitForURL((url) => url.hash === fragmentOf(text));
+    await page.waitForURL((url) => url.hash === `${fragmentOf(text)}&name=sidebar`);
     const link = page.url();
     assert.ok(link.includes('#layout='));
     const shared = await browser.newPage();
@@ -204,7 +213,7 @@ describe('the editor', () => {
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
     assert.equal(await page.inputValue('#monitor-2-preset'), '1080x1920');
     const example = readFileSync(path.join(root, 'examples', 'two-monitors.stack'), 'utf8');
-    await page.waitForURL((url) => url.hash === fragmentOf(example));
+    await page.waitForURL((url) => url.hash === `${fragmentOf(example)}&name=two-monitors&monitors=2%3D1080x1920`);
     await context.close();
   });
 
@@ -212,6 +221,8 @@ describe('the editor', () => {
     const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW )');
     const reached = new Set();
     for (let i = 0; i < 16; i++) {
+      // Tab indents inside the text; Escape first lets it move on.
+      if (await page.evaluate(() => document.activeElement.classList.contains('cm-content'))) await page.keyboard.press('Escape');
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
     }
@@ -291,6 +302,152 @@ describe('the editor', () => {
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
     assert.deepEqual(await outside(), []);
+    await context.close();
+  });
+});
+
+
+// Writes the limit descriptions fuzz/make-limit-seeds makes, and gives back one.
+function limitSeed(name) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-seeds-'));
+  spawnSync('bash', [path.join(root, 'fuzz', 'make-limit-seeds'), 'descriptions', folder], { stdio: 'ignore' });
+  return readFileSync(path.join(folder, `limit-${name}.stack`), 'latin1');
+}
+
+describe('the editor never misleads', () => {
+  test('hands the module the bytes a saved file holds: a lone CR stays a CR', async () => {
+    // Within a comment a CR ends no line, for tessary: the whole text is one comment.
+    const text = '# two windows\rMONITOR 1 HSTACK ( WINDOW WINDOW )\n';
+    const { page, context } = await open(text);
+    assert.equal(converted(text).toString('latin1').includes('NumberOfGroups = 0'), true);
+    await page.waitForFunction(() => document.querySelector('#status').className === 'refused');
+    assert.equal(await page.textContent('#report'), checked(text, 'layout.stack'));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
+    assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    const [grid] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await grid.path()).equals(converted(text)));
+    await context.close();
+  });
+
+  test('shows the last good layout dimmed, with the error\'s line, and nothing for an empty text', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW WINDOW\n)\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    assert.equal(await page.getAttribute('#result', 'class'), 'result');
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' ,');
+    await page.waitForSelector('#result.stale');
+    assert.match(await page.textContent('#stale'), /^The last good layout, not the text's: line 2: syntax error at ','/);
+    assert.equal((await windowRects(page)).length, 2);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 0);
+    assert.equal(await page.textContent('#windows'), '');
+    assert.equal(await page.$('#result.stale'), null);
+    await context.close();
+  });
+
+  test('names the layout in the diagnostics, the downloads and the link, and says what it saved', async () => {
+    const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW 0 )\n';
+    const { page, context } = await open(text);
+    await page.fill('#layout-name', 'desk');
+    await page.waitForFunction(() => document.querySelector('#report').textContent.startsWith('desk.stack:'));
+    assert.equal(await page.textContent('#report'), checked(text, 'desk.stack'));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'desk.grid');
+    assert.equal(await page.textContent('#notice'), 'desk.grid is downloaded.');
+    await page.waitForURL((url) => url.hash === `${fragmentOf(text)}&name=desk`);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#layout-name'), 'desk');
+    await context.close();
+  });
+
+  test('applies the monitor fields as they are typed, in the page\'s words where they are wrong', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.fill('#monitor-1-width', '');
+    await page.keyboard.type('1000');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="2"]').getAttribute('width') === '500');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('Monitor 1'));
+    assert.equal(await page.textContent('#status'), "Monitor 1's width must be a whole number of pixels from 1 to 1000000.");
+    await page.keyboard.type('800');
+    await page.fill('#monitor-1-x', '-800');
+    await page.fill('#monitor-1-y', '0');
+    await page.waitForURL((url) => url.hash.endsWith('&monitors=1%3D800x1080-800%2B0'));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#monitor-1-x'), '-800');
+    await context.close();
+  });
+});
+
+describe('the editor never loses a layout', () => {
+  test('survives a description its module traps on, again and again, with a fresh module each time', async () => {
+    const deepest = limitSeed('deepest-nesting');
+    const plain = 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )';
+    const { page, context } = await openEditor(browser, address + fragmentOf(plain), { permissions: ['clipboard-read', 'clipboard-write'] });
+    for (let round = 0; round < 6; round++) {
+      await updated(page, () => paste(page, deepest));
+      const status = await page.textContent('#status');
+      if (/drawn/.test(status)) break;  // the walks no longer recurse: it is simply drawn
+      assert.match(status, /^The converter stopped on this description \(.+\) and was started afresh; nothing is written for it\.$/);
+      assert.equal(await page.isDisabled('#download'), true);
+      await replaceText(page, plain);
+      await page.waitForFunction(() => /^2 windows drawn/.test(document.querySelector('#status').textContent));
+      assert.deepEqual(await windowRects(page), ['0 0 640 1080', '640 0 1280 1080']);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+      assert.ok(readFileSync(await download.path()).equals(converted(plain)));
+    }
+    await context.close();
+  });
+
+  test('keeps a 5 MB paste out of the address, and says where it is kept', async () => {
+    const text = `# ${'x'.repeat(5 * 1024 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
+    const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await paste(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
+    assert.match(await page.textContent('#kept'), /^This description \(5242918 bytes\) is too large for the link/);
+    assert.equal(new URL(page.url()).hash, '');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
+    assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    await context.close();
+  });
+
+  test('never lets a link silently replace the description this browser kept', async () => {
+    const kept = 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )\n';
+    const linked = 'MONITOR 1 VSTACK ( WINDOW )\n';
+    const { page, context } = await open(kept);
+    await page.waitForFunction(() => localStorage.getItem('tessary.description') !== null);
+    await page.waitForFunction((t) => localStorage.getItem('tessary.description') === t, kept);
+    await page.goto(address + fragmentOf(linked));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), linked.trimEnd());
+    assert.equal(await page.isVisible('#aside'), true);
+    await page.click('#reopen-aside');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    assert.equal(await page.textContent('#notice'), 'The description kept before the link is open again.');
+    await context.close();
+  });
+
+  test('keeps the monitor panel to one row for 10^4 monitor clauses, and sets any of them', async () => {
+    const text = limitSeed('most-monitor-clauses');
+    const clauses = text.match(/MONITOR/g).length;
+    const { page, context } = await open(text);
+    await page.waitForFunction((n) => document.querySelectorAll('#picture rect.window').length === n, clauses);
+    assert.equal(await page.$$eval('#monitors fieldset', (f) => f.length), 1);
+    assert.equal(await page.$$eval('#monitor-choice option', (o) => o.length), clauses);
+    await page.selectOption('#monitor-choice', '5000');
+    await page.selectOption('#monitor-5000-preset', '3840x2160');
+    await page.waitForFunction(() => document.querySelector('#picture rect.monitor[data-monitor="5000"]')?.getAttribute('width') === '3840');
     await context.close();
   });
 });
