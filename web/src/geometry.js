@@ -80,3 +80,23 @@ export function settingsProblem(settings) {
   }
   return null;
 }
+
+/**
+ * The pairs of monitors that share pixels, as [a, b] numbers, at most limit of them.
+ * @param {ReadonlyArray<{ number: number, x: number, y: number, width: number, height: number }>} monitors
+ * @param {number} limit
+ * @returns {Array<[number, number]>}
+ */
+export function overlappingMonitors(monitors, limit = 3) {
+  const byLeft = [...monitors].sort((a, b) => a.x - b.x);
+  /** @type {Array<[number, number]>} */
+  const pairs = [];
+  for (let i = 0; i < byLeft.length && pairs.length < limit; i++) {
+    const a = byLeft[i];
+    for (let j = i + 1; j < byLeft.length && byLeft[j].x < a.x + a.width && pairs.length < limit; j++) {
+      const b = byLeft[j];
+      if (b.y < a.y + a.height && a.y < b.y + b.height) pairs.push(a.number < b.number ? [a.number, b.number] : [b.number, a.number]);
+    }
+  }
+  return pairs;
+}

@@ -7,7 +7,7 @@ import { copyGrid, copyLink, downloadDescription, downloadGrid } from './downloa
 import { createEditor, markText, replaceText } from './editor.js';
 import { EngineStopped, loadEngine } from './engine.js';
 import { loadExamples } from './examples.js';
-import { geometryText, settingOfOption, settingsProblem } from './geometry.js';
+import { geometryText, overlappingMonitors, settingOfOption, settingsProblem } from './geometry.js';
 import { showGrid, showSection } from './grid-panel.js';
 import { windowAt } from './lookup.js';
 import { clearMonitors, showMonitors } from './monitors.js';
@@ -53,6 +53,9 @@ function showResult(state, text, bytes, result) {
     showWindowList(result.windows);
     showMonitors(state, result.monitors, () => refresh(state));
     showStale(null);
+    const overlaps = overlappingMonitors(result.monitors);
+    byId('overlap').textContent = overlaps.length === 0 ? ''
+      : `Monitors overlap, and their windows are drawn over each other: ${overlaps.map(([a, b]) => `${a} and ${b}`).join(', ')}.`;
   } else if (text.trim() === '') {
     // Nothing typed: nothing drawn, not the layout that was there before.
     state.shown = null;

@@ -13,9 +13,16 @@ import { windowTexts } from './wording.js';
 const windowsListed = 1000;
 const svgNamespace = 'http://www.w3.org/2000/svg';
 
-/** @param {string} text */
+/**
+ * The SVG element a text holds, read as an inert HTML document: an SVG
+ * document parsed alone revisits its title at every <title> element, which
+ * takes seconds at thousands of windows.
+ * @param {string} text
+ * @returns {SVGSVGElement}
+ */
 function parsedSvg(text) {
-  return new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+  const parsed = new DOMParser().parseFromString(text, 'text/html').querySelector('svg');
+  return /** @type {SVGSVGElement} */ (document.adoptNode(/** @type {SVGSVGElement} */ (parsed)));
 }
 
 /**
@@ -28,12 +35,12 @@ export function showPicture(state, picture) {
   const root = container.querySelector('svg');
   const plan = planPicture(root ? state.picture : null, picture);
   if (plan.redraw || !root) {
-    container.replaceChildren(document.importNode(parsedSvg(pictureText(picture)), true));
+    container.replaceChildren(parsedSvg(pictureText(picture)));
     fitLabels();
   } else if (plan.changed.length > 0) {
     const changed = plan.changed.map((i) => picture.elements[i]);
     const parsed = parsedSvg(`<svg xmlns="${svgNamespace}">${changed.join('')}</svg>`);
-    const replacements = [...parsed.children].map((e) => document.importNode(e, true));
+    const replacements = [...parsed.children];
     const drawn = [...root.children];
     plan.changed.forEach((index, k) => drawn[index].replaceWith(replacements[k]));
   }
@@ -51,30 +58,28 @@ export function clearPicture(state) {
  * @param {string | null} reason
  */
 export function showStale(reason) {
-  const result = byId('result');
-  result.classList.toggle('stale', reason !== null);
+  byId('result').classList.toggle('stale', reason !== null);
   byId('stale').textContent = reason === null ? '' : `The last good layout, not the text's: ${reason}`;
 }
 
 /**
  * Sizes the labels in screen pixels, whatever the picture's scale: the SVG's
  * units are the monitors' pixels, so a label's size is divided by the scale.
+ * A window too small for its size text shows its group number alone.
  */
 export function fitLabels() {
   const svg = byId('picture').querySelector('svg');
   if (!svg) return;
-  const width = svg.viewBox.baseVal?.width || 1;
-  const scale = svg.getBoundingClientRect().width / width;
+  const scale = svg.getBoundingClientRect().width / (svg.viewBox.baseVal?.width || 1);
   if (!(scale > 0)) return;
   svg.style.setProperty('--screen-pixel', String(1 / scale));
-  // A window too small for its size text shows its group number alone.
-  /** @type {Map<string, SVGRectElement>} */
+  /** @type {Map<string, Element>} */
   const windows = new Map();
-  for (const rect of svg.querySelectorAll('rect.window')) windows.set(/** @type {SVGRectElement} */ (rect).dataset.group ?? '', /** @type {SVGRectElement} */ (rect));
+  for (const rect of svg.querySelectorAll('rect.window')) windows.set(rect.getAttribute('data-group') ?? '', rect);
   for (const size of svg.querySelectorAll('text.size')) {
-    const rect = windows.get(/** @type {SVGTextElement} */ (size).dataset.group ?? '');
-    const small = !rect || rect.width.baseVal.value * scale < 72 || rect.height.baseVal.value * scale < 44;
-    size.classList.toggle('hidden', small);
+    const rect = windows.get(size.getAttribute('data-group') ?? '');
+    const small = !rect || Number(rect.getAttribute('width')) * scale < 72 || Number(rect.getAttribute('height')) * scale < 44;
+    if (size.classList.contains('hidden') !== small) size.classList.toggle('hidden', small);
   }
 }
 
