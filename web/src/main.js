@@ -12,7 +12,8 @@ import { showGrid, showSection } from './grid-panel.js';
 import { windowAt } from './lookup.js';
 import { clearMonitors, showMonitors } from './monitors.js';
 import { layoutAside, remember, startingLayout } from './persistence.js';
-import { clearPicture, fitLabels, markWindow, showPicture, showStale, showWindowList } from './picture.js';
+import { clearPicture, fitLabels, markWindow, showPicture, showSelected, showStale, showWindowList } from './picture.js';
+import { listenToGestures } from './gestures.js';
 import { createState } from './state.js';
 import { byteOffsetOf, byteOffsets } from './text-offsets.js';
 import { stoppedText } from './wording.js';
@@ -53,6 +54,7 @@ function showResult(state, text, bytes, result) {
     showWindowList(result.windows);
     showMonitors(state, result.monitors, () => refresh(state));
     showStale(null);
+    markWindowAtCursor(state, editorOf(state));
     const overlaps = overlappingMonitors(result.monitors);
     byId('overlap').textContent = overlaps.length === 0 ? ''
       : `Monitors overlap, and their windows are drawn over each other: ${overlaps.map(([a, b]) => `${a} and ${b}`).join(', ')}.`;
@@ -161,9 +163,14 @@ function pointAt(state, group) {
  * @param {EditorView} view
  */
 function markWindowAtCursor(state, view) {
-  if (!state.current || state.current !== state.shown) return markWindow(null);
+  if (!state.current || state.current !== state.shown) {
+    showSelected(null);
+    return markWindow(null);
+  }
   const offset = byteOffsetOf(view.state.doc.toString(), view.state.selection.main.head);
-  markWindow(windowAt(state.current.windows, offset));
+  const group = windowAt(state.current.windows, offset);
+  markWindow(group);
+  showSelected(group);
 }
 
 /**
@@ -253,6 +260,7 @@ async function main() {
     cursorMoved: (view) => markWindowAtCursor(state, view),
   });
   listen(state);
+  listenToGestures(state);
   refresh(state);
   await settled(state);
   document.body.dataset.ready = 'true';

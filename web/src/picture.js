@@ -43,6 +43,7 @@ export function showPicture(state, picture) {
     const replacements = [...parsed.children];
     const drawn = [...root.children];
     plan.changed.forEach((index, k) => drawn[index].replaceWith(replacements[k]));
+    fitLabels(replacements);
   }
   state.picture = picture;
 }
@@ -66,8 +67,9 @@ export function showStale(reason) {
  * Sizes the labels in screen pixels, whatever the picture's scale: the SVG's
  * units are the monitors' pixels, so a label's size is divided by the scale.
  * A window too small for its size text shows its group number alone.
+ * @param {Element[]} [changed] only these elements are new: the others are fitted
  */
-export function fitLabels() {
+export function fitLabels(changed) {
   const svg = byId('picture').querySelector('svg');
   if (!svg) return;
   const scale = svg.getBoundingClientRect().width / (svg.viewBox.baseVal?.width || 1);
@@ -76,7 +78,8 @@ export function fitLabels() {
   /** @type {Map<string, Element>} */
   const windows = new Map();
   for (const rect of svg.querySelectorAll('rect.window')) windows.set(rect.getAttribute('data-group') ?? '', rect);
-  for (const size of svg.querySelectorAll('text.size')) {
+  const sizes = changed ? changed.filter((e) => e.matches('text.size')) : svg.querySelectorAll('text.size');
+  for (const size of sizes) {
     const rect = windows.get(size.getAttribute('data-group') ?? '');
     const small = !rect || Number(rect.getAttribute('width')) * scale < 72 || Number(rect.getAttribute('height')) * scale < 44;
     if (size.classList.contains('hidden') !== small) size.classList.toggle('hidden', small);
@@ -95,6 +98,16 @@ export function showWindowList(windows) {
     if (group === undefined) delete item.dataset.group;
     else if (item.dataset.group !== String(group)) item.dataset.group = String(group);
   });
+}
+
+/**
+ * Shows a window as selected; null shows none.
+ * @param {number | string | null} group
+ */
+export function showSelected(group) {
+  for (const selected of document.querySelectorAll('#picture .selected')) selected.classList.remove('selected');
+  if (group === null) return;
+  document.querySelector(`#picture rect.window[data-group="${CSS.escape(String(group))}"]`)?.classList.add('selected');
 }
 
 /**

@@ -36,12 +36,15 @@ async function updated(page, act) {
   await page.waitForFunction((n) => Number(document.body.dataset.updates) > n, before);
 }
 
-const serialized = (page) => page.$eval('#picture svg', (svg) => new XMLSerializer().serializeToString(svg));
+// The picture as drawn, without the marks of the window pointed at and selected.
+const serialized = async (page) => (await page.$eval('#picture svg', (svg) => new XMLSerializer().serializeToString(svg)))
+  .replace(/ (marked|selected)(?=[ "])/g, '');
 
+// Types text over the whole description: the first key replaces it, so the
+// text is never empty on the way (an empty text shows no picture).
 async function replaceText(page, text) {
   await page.click('.cm-content');
   await page.keyboard.press('Control+A');
-  await page.keyboard.press('Backspace');
   await page.keyboard.type(text);
 }
 
@@ -448,6 +451,71 @@ describe('the editor never loses a layout', () => {
     await page.selectOption('#monitor-choice', '5000');
     await page.selectOption('#monitor-5000-preset', '3840x2160');
     await page.waitForFunction(() => document.querySelector('#picture rect.monitor[data-monitor="5000"]')?.getAttribute('width') === '3840');
+    await context.close();
+  });
+});
+
+describe('the editor edits from the picture', () => {
+  const text = () => page$.textContent('.cm-content');
+  let page$;
+
+  // The text once the page has taken it in, and the grid file it downloads, which must be tessary's.
+  async function gridMatches(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const description = (await page.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n')));
+    assert.ok(readFileSync(await download.path()).equals(converted(description)), `the grid file of ${description}`);
+  }
+
+  test('selects, splits, deletes and adds with the pointer and the keys, each one undo step', async () => {
+    const start = 'MONITOR 1 HSTACK (\n  WINDOW 2  # main\n  WINDOW\n)';
+    const { page, context } = await open(start);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // A click selects the window and moves the cursor to its element.
+    await page.click('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    // Split one above the other, by the button.
+    await updated(page, () => page.click('#split-v'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    await gridMatches(page);
+    // The arrows move the selection; H splits side by side; all from the keyboard.
+    await page.focus('#picture');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await updated(page, () => page.keyboard.press('h'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await gridMatches(page);
+    // Delete, from the keyboard, then the last element of a stack is refused.
+    await page.focus('#picture');
+    await page.keyboard.press('ArrowRight');
+    await updated(page, () => page.keyboard.press('Delete'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await gridMatches(page);
+    await page.click('#picture rect.window[data-group="1"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.click('#delete');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent !== '');
+    assert.equal(await page.textContent('#notice'), 'The last element of a stack cannot be deleted: a stack holds at least one element.');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    // Add a monitor, by its key.
+    await page.focus('#picture');
+    await updated(page, () => page.keyboard.press('m'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
+    await gridMatches(page);
+    // Each gesture is one undo step: four of them bring the first text back.
+    await page.click('.cm-content');
+    for (const expected of [
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
+      start.replace(/\n/g, ''),
+    ]) {
+      await updated(page, () => page.keyboard.press('Control+z'));
+      assert.equal(await text(), expected);
+    }
+    await gridMatches(page);
     await context.close();
   });
 });
