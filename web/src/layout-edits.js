@@ -4,6 +4,7 @@
 
 /**
  * @typedef {{ kind: 'window' | 'hstack' | 'vstack', start: number, end: number, keywordEnd: number,
+ *   number: { start: number, end: number, value: number, fixed: boolean } | null,
  *   children: LayoutElement[], parent: LayoutElement | null }} LayoutElement
  *   start..end: the element's text, from its keyword to its number or its ')'
  * @typedef {{ monitor: number, stack: LayoutElement | null }} MonitorClause
@@ -48,8 +49,12 @@ export function readLayout(text) {
     if (kind !== 'window' && kind !== 'hstack' && kind !== 'vstack') return null;
     i++;
     /** @type {LayoutElement} */
-    const made = { kind, start: keyword.start, end: keyword.end, keywordEnd: keyword.end, children: [], parent };
-    if (list[i] && /^[0-9]/.test(list[i].text)) made.end = list[i++].end;
+    const made = { kind, start: keyword.start, end: keyword.end, keywordEnd: keyword.end, number: null, children: [], parent };
+    if (list[i] && /^[0-9]/.test(list[i].text)) {
+      const n = list[i++];
+      made.number = { start: n.start, end: n.end, value: Number.parseInt(n.text, 10), fixed: n.text.endsWith('!') };
+      made.end = n.end;
+    }
     if (kind !== 'window') {
       if (list[i]?.text !== '(') return null;
       i++;
@@ -143,4 +148,71 @@ export function addMonitor(text, monitors) {
   const number = monitors.length === 0 ? 1 : Math.max(...monitors) + 1;
   const before = text === '' || text.endsWith('\n') ? '' : '\n';
   return { from: text.length, to: text.length, insert: `${before}MONITOR ${number} HSTACK ( WINDOW )\n` };
+}
+
+/**
+ * The smallest whole weights x and y, x + y a multiple of total, that put the
+ * edge between two elements sharing room pixels within half a pixel of
+ * position (from the first one's start): { x, y, scale } where scale is
+ * what the pair's old sum was multiplied by, or null where none is found.
+ * @param {number} room
+ * @param {number} position
+ * @param {number} total the pair's weights as they are; 0: any sum will do
+ * @returns {{ x: number, y: number, scale: number } | null}
+ */
+export function edgeWeights(room, position, total) {
+  const target = Math.min(Math.max(position, 0), room);
+  for (let sum = 2; sum <= 100000; sum++) {
+    if (total > 0 && sum % total !== 0) continue;
+    const x = Math.min(Math.max(Math.round((target * sum) / room), 1), sum - 1);
+    if (Math.abs((room * x) / sum - target) <= 0.5) return { x, y: sum - x, scale: total > 0 ? sum / total : 1 };
+  }
+  return null;
+}
+
+/**
+ * The changes that give an element the number value (fixed: with '!').
+ * @param {LayoutElement} e
+ * @param {number} value
+ * @param {boolean} fixed
+ * @returns {TextChange | null}
+ */
+function numberChange(e, value, fixed) {
+  const text = `${value}${fixed ? '!' : ''}`;
+  if (e.number) return e.number.value === value && e.number.fixed === fixed ? null : { from: e.number.start, to: e.number.end, insert: text };
+  return value === 1 && !fixed ? null : { from: e.keywordEnd, to: e.keywordEnd, insert: ` ${text}` };
+}
+
+/**
+ * The edge between two neighbours of a stack moved: a fixed one gets its new
+ * size; two relative ones the smallest weights that put the edge there, the
+ * stack's other relative elements scaled along so that they keep their room.
+ * @param {LayoutElement} first the element before the edge
+ * @param {number} firstSize its size along the stack, in pixels
+ * @param {number} secondSize the next one's
+ * @param {number} position where the edge is dropped, in pixels from the first one's start
+ * @returns {TextChange[] | null} null: the edge cannot go there
+ */
+export function edgeChanges(first, firstSize, secondSize, position) {
+  const parent = first.parent;
+  if (!parent) return null;
+  const second = parent.children[parent.children.indexOf(first) + 1];
+  if (!second) return null;
+  const room = firstSize + secondSize;
+  const fixed = (/** @type {LayoutElement} */ e) => e.number?.fixed ?? false;
+  const weight = (/** @type {LayoutElement} */ e) => e.number?.value ?? 1;
+  const at = Math.round(Math.min(Math.max(position, 0), room));
+  /** @type {Array<TextChange | null>} */
+  const changes = [];
+  if (fixed(first) || fixed(second)) {
+    if (fixed(first)) changes.push(numberChange(first, at, true));
+    if (fixed(second)) changes.push(numberChange(second, fixed(first) ? Math.round(room) - at : Math.round(room - at), true));
+  } else {
+    const others = parent.children.filter((e) => e !== first && e !== second && !fixed(e));
+    const found = edgeWeights(room, position, others.length > 0 ? weight(first) + weight(second) : 0);
+    if (!found) return null;
+    changes.push(numberChange(first, found.x, false), numberChange(second, found.y, false));
+    if (found.scale !== 1) for (const e of others) changes.push(numberChange(e, weight(e) * found.scale, false));
+  }
+  return changes.filter((c) => c !== null).sort((a, b) => a.from - b.from);
 }

@@ -466,6 +466,53 @@ describe('the editor edits from the picture', () => {
     assert.ok(readFileSync(await download.path()).equals(converted(description)), `the grid file of ${description}`);
   }
 
+  // The screen point of a point of the picture, in its monitors' pixels.
+  const onScreen = (page, x, y) => page.$eval('#picture svg', (svg, [px, py]) => {
+    const p = new DOMPoint(px, py).matrixTransform(svg.getScreenCTM());
+    return { x: p.x, y: p.y };
+  }, [x, y]);
+
+  async function drag(page, from, to) {
+    const start = await onScreen(page, ...from);
+    const end = await onScreen(page, ...to);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move((start.x + end.x) / 2, (start.y + end.y) / 2, { steps: 3 });
+    await page.mouse.move(end.x, end.y, { steps: 3 });
+    const shown = await page.textContent('#readout');
+    await updated(page, () => page.mouse.up());
+    return shown;
+  }
+
+  test('drags the edge between two relative and between two fixed elements, each drag one undo step', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW 3  # left\n  VSTACK 3 ( WINDOW 40! WINDOW )\n)');
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    // The edge between the two halves, from 960 to 640 pixels.
+    assert.equal(await drag(page, [960, 500], [640, 500]), '640 | 1280 pixels');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width') === '640');
+    await gridMatches(page);
+    // The fixed window's lower edge, from 40 to 100 pixels.
+    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 pixels');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))');
+    await gridMatches(page);
+    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels.
+    await page.click('#picture rect.window[data-group="2"]', { force: true, position: { x: 50, y: 10 } });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await page.focus('#picture');
+    await updated(page, () => page.keyboard.press('Shift+ArrowDown'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 110! WINDOW ))');
+    await page.click('.cm-content');
+    for (const expected of ['MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))', 'MONITOR 1 HSTACK (  WINDOW 3  # left  VSTACK 3 ( WINDOW 40! WINDOW ))']) {
+      await updated(page, () => page.keyboard.press('Control+z'));
+      assert.equal(await text(), expected);
+    }
+    await gridMatches(page);
+    await context.close();
+  });
+
   test('selects, splits, deletes and adds with the pointer and the keys, each one undo step', async () => {
     const start = 'MONITOR 1 HSTACK (\n  WINDOW 2  # main\n  WINDOW\n)';
     const { page, context } = await open(start);

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { addMonitor, deleteElement, readLayout, splitWindow } from '../../src/layout-edits.js';
+import { addMonitor, deleteElement, edgeChanges, readLayout, splitWindow } from '../../src/layout-edits.js';
 
 /** @param {string} text @param {{ from: number, to: number, insert: string }} change */
 const applied = (text, change) => text.slice(0, change.from) + change.insert + text.slice(change.to);
@@ -62,5 +62,34 @@ describe('the edits from the picture', () => {
       'MONITOR 3 HSTACK ( WINDOW )\nMONITOR 4 HSTACK ( WINDOW )\n');
     assert.equal(applied('', addMonitor('', [])), 'MONITOR 1 HSTACK ( WINDOW )\n');
     assert.equal(applied('x\n', addMonitor('x\n', [7])), 'x\nMONITOR 8 HSTACK ( WINDOW )\n');
+  });
+});
+
+describe('an edge dragged between two elements', () => {
+  /** @param {string} text @param {Array<{ from: number, to: number, insert: string }>} changes */
+  const appliedAll = (text, changes) => [...changes].reverse().reduce((t, c) => applied(t, c), text);
+  const firstOf = (text) => readLayout(text)[0].stack.children[0];
+
+  test('two relative elements get the smallest weights that put the edge on the pixel, simple ratios first', () => {
+    /** @type {Array<[string, number, number, number, string]>} */
+    const cases = [
+      ['MONITOR 1 HSTACK ( WINDOW WINDOW )', 960, 960, 640, 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )'],
+      ['MONITOR 1 HSTACK ( WINDOW WINDOW )', 960, 960, 1280.3, 'MONITOR 1 HSTACK ( WINDOW 2 WINDOW )'],
+      ['MONITOR 1 HSTACK ( WINDOW WINDOW )', 960, 960, 1000, 'MONITOR 1 HSTACK ( WINDOW 25 WINDOW 23 )'],
+      ['MONITOR 1 HSTACK ( WINDOW 3 # keep\n WINDOW 5 )', 960, 960, 960, 'MONITOR 1 HSTACK ( WINDOW 1 # keep\n WINDOW 1 )'],
+      // A third relative element keeps its room: it is scaled with the pair's new sum.
+      ['MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )', 640, 640, 320, 'MONITOR 1 HSTACK ( WINDOW WINDOW 3 WINDOW 2 )'],
+    ];
+    for (const [text, a, b, at, expected] of cases) assert.equal(appliedAll(text, edgeChanges(firstOf(text), a, b, at)), expected, text);
+  });
+
+  test('a fixed element gets its new size in pixels', () => {
+    /** @type {Array<[string, number, number, number, string]>} */
+    const cases = [
+      ['MONITOR 1 VSTACK ( WINDOW 40! WINDOW )', 40, 1040, 100.4, 'MONITOR 1 VSTACK ( WINDOW 100! WINDOW )'],
+      ['MONITOR 1 VSTACK ( WINDOW WINDOW 300! )', 780, 300, 1000, 'MONITOR 1 VSTACK ( WINDOW WINDOW 80! )'],
+      ['MONITOR 1 HSTACK ( HSTACK 20! ( WINDOW ) WINDOW 30! )', 20, 30, 10, 'MONITOR 1 HSTACK ( HSTACK 10! ( WINDOW ) WINDOW 40! )'],
+    ];
+    for (const [text, a, b, at, expected] of cases) assert.equal(appliedAll(text, edgeChanges(firstOf(text), a, b, at)), expected, text);
   });
 });
