@@ -7,9 +7,10 @@
  * @typedef {{ id: number, call: string, args: unknown[] }} Call
  */
 
+import { createEngineModule } from './engine-module.js';
+
 const started = (async () => {
-  const { default: createTessary } = await import('./tessary_editor.mjs');
-  const module = await createTessary({ locateFile: (/** @type {string} */ file) => new URL(file, import.meta.url).href });
+  const module = await createEngineModule();
   return { module, session: new module.EditorSession() };
 })();
 

@@ -28,15 +28,27 @@
 // Large layouts show the head of their grid file.
 export const gridBytesShown = 32768;
 
+/**
+ * The worker's script: a module beside the page's, or, in the page that is
+ * one file, the classic script it holds in #worker-source (a page opened from
+ * disk may start no module worker).
+ * @returns {{ url: URL, type: WorkerType }}
+ */
+function workerAddress() {
+  const inlined = document.getElementById('worker-source');
+  if (inlined === null) return { url: new URL('./engine-worker.js', import.meta.url), type: 'module' };
+  return { url: new URL(URL.createObjectURL(new Blob([inlined.textContent ?? ''], { type: 'text/javascript' }))), type: 'classic' };
+}
+
 /** The module trapped on a call; the next call goes to a fresh one. */
 export class EngineStopped extends Error {}
 
 /**
  * Starts the module in a worker; resolves once it answers.
- * @param {URL} workerUrl
+ * @param {{ url: URL, type: WorkerType }} script
  * @returns {Promise<Engine>}
  */
-export async function loadEngine(workerUrl = new URL('./engine-worker.js', import.meta.url)) {
+export async function loadEngine(script = workerAddress()) {
   /** @type {Worker} */
   let worker;
   let nextId = 0;
@@ -49,7 +61,7 @@ export async function loadEngine(workerUrl = new URL('./engine-worker.js', impor
     waiting.clear();
   };
   const start = () => {
-    worker = new Worker(workerUrl, { type: 'module' });
+    worker = new Worker(script.url, { type: script.type });
     worker.addEventListener('message', (event) => {
       const { id, value, stopped, failed } = event.data;
       const call = waiting.get(id);

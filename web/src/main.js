@@ -6,7 +6,7 @@ import { byId, notify } from './dom.js';
 import { copyGrid, copyLink, downloadDescription, downloadGrid } from './downloads.js';
 import { createEditor, markText, replaceText } from './editor.js';
 import { EngineStopped, loadEngine } from './engine.js';
-import { loadExamples } from './examples.js';
+import { exampleText, loadExamples } from './examples.js';
 import { geometryText, overlappingMonitors, settingOfOption, settingsProblem } from './geometry.js';
 import { showGrid, showSection } from './grid-panel.js';
 import { windowAt } from './lookup.js';
@@ -250,7 +250,7 @@ async function main() {
     await readMonitors(state, layout.monitors);
     state.layoutName = layout.name;
   } else {
-    text = await (await fetch('examples/sidebar.stack')).text();
+    text = await exampleText('sidebar');
     state.layoutName = 'sidebar';
   }
   /** @type {HTMLInputElement} */ (byId('layout-name')).value = state.layoutName;

@@ -567,6 +567,30 @@ describe('the editor edits from the picture', () => {
   });
 });
 
-for (const [what, file] of [['site', path.join(site, 'index.html')], ['converter', tessary], ['preview', preview]]) {
+describe('the editor as one file', () => {
+  test('opens from disk, with no server, and downloads what tessary writes', async () => {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    await page.goto(`file://${path.join(site, 'tessary-editor.html')}`);
+    await page.waitForSelector('body[data-ready="true"]');
+    const text = 'MONITOR 1 HSTACK ( WINDOW 300! VSTACK ( WINDOW WINDOW 2 ) )';
+    await replaceText(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    assert.deepEqual(requests.filter((url) => !url.startsWith('file:') && !url.startsWith('blob:')), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+for (const [what, file] of [['site', path.join(site, 'index.html')], ['page as one file', path.join(site, 'tessary-editor.html')], ['converter', tessary], ['preview', preview]]) {
   if (!existsSync(file)) throw new Error(`the ${what} is missing (${file}): run scripts/test and scripts/web first`);
 }
