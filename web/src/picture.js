@@ -77,10 +77,12 @@ export function fitLabels(changed) {
   svg.style.setProperty('--screen-pixel', String(1 / scale));
   /** @type {Map<string, Element>} */
   const windows = new Map();
-  for (const rect of svg.querySelectorAll('rect.window')) windows.set(rect.getAttribute('data-group') ?? '', rect);
-  const sizes = changed ? changed.filter((e) => e.matches('text.size')) : svg.querySelectorAll('text.size');
+  const sizes = changed ? changed.filter((e) => e.matches('text.size')) : [...svg.querySelectorAll('text.size')];
+  const rects = changed ? changed.filter((e) => e.matches('rect.window')) : svg.querySelectorAll('rect.window');
+  for (const rect of rects) windows.set(rect.getAttribute('data-group') ?? '', rect);
   for (const size of sizes) {
-    const rect = windows.get(size.getAttribute('data-group') ?? '');
+    const group = size.getAttribute('data-group') ?? '';
+    const rect = windows.get(group) ?? svg.querySelector(`rect.window[data-group="${CSS.escape(group)}"]`);
     const small = !rect || Number(rect.getAttribute('width')) * scale < 72 || Number(rect.getAttribute('height')) * scale < 44;
     if (size.classList.contains('hidden') !== small) size.classList.toggle('hidden', small);
   }
