@@ -18,7 +18,6 @@ import { statusKind, statusText } from './wording.js';
  */
 export function showDiagnostics(state, result) {
   const view = /** @type {import('@codemirror/view').EditorView} */ (state.editor);
-  const { Severity } = state.engine;
   const length = view.state.doc.length;
   /** @type {LintMark[]} */
   const marks = [];
@@ -30,7 +29,7 @@ export function showDiagnostics(state, result) {
     marks.push({ from, to: Math.min(from + 1, length), severity, message: d.message, source: 'tessary-preview --check' });
   };
   for (const d of result.diagnostics) {
-    mark(d, d.severity === Severity.Error ? 'error' : d.severity === Severity.Warning ? 'warning' : 'info');
+    mark(d, d.severity === 'note' ? 'info' : d.severity);
     for (const note of d.notes) mark(note, 'info');
   }
   view.dispatch(setDiagnostics(view.state, marks));

@@ -1,17 +1,39 @@
-// Taking the grid file and the link away: a download, and copies to the clipboard.
+// Taking the grid file, the description and the link away: downloads and
+// copies to the clipboard, each said in the page's live region.
 import { notify } from './dom.js';
 
 /** @typedef {import('./state.js').PageState} PageState */
 
-/** @param {PageState} state */
-export function downloadGrid(state) {
-  const grid = state.engine.gridText();
-  if (grid === null) return;
+/**
+ * @param {BlobPart} content
+ * @param {string} name
+ */
+function save(content, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([grid], { type: 'application/octet-stream' }));
-  link.download = `${state.layoutName}.grid`;
+  link.href = URL.createObjectURL(new Blob([content], { type: 'application/octet-stream' }));
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  notify(`${name} is downloaded.`, 'done');
+}
+
+/** @param {PageState} state */
+const baseName = (state) => state.layoutName || 'layout';
+
+/** @param {PageState} state */
+export async function downloadGrid(state) {
+  const grid = state.current === null ? null : await state.engine.gridText();
+  if (grid === null) return notify('The converter writes no grid file for this description.', 'failed');
+  save(grid, `${baseName(state)}.grid`);
+}
+
+/**
+ * The description's bytes as the editor holds them, the file the converter reads.
+ * @param {PageState} state
+ */
+export function downloadDescription(state) {
+  const text = /** @type {import('@codemirror/view').EditorView} */ (state.editor).state.doc.toString();
+  save(new TextEncoder().encode(text), `${baseName(state)}.stack`);
 }
 
 /**
@@ -29,9 +51,10 @@ async function copy(text, what) {
 }
 
 /** @param {PageState} state */
-export function copyGrid(state) {
-  const grid = state.engine.gridText();
-  return grid === null ? Promise.resolve() : copy(grid, 'The grid file');
+export async function copyGrid(state) {
+  const grid = state.current === null ? null : await state.engine.gridText();
+  if (grid === null) return notify('The converter writes no grid file for this description.', 'failed');
+  return copy(grid, 'The grid file');
 }
 
 export function copyLink() {

@@ -1,6 +1,6 @@
 // The text editor: CodeMirror with the layout language, and the element a
 // window comes from marked.
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { lintGutter } from '@codemirror/lint';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
@@ -35,16 +35,20 @@ export function createEditor(parent, text, on) {
     state: EditorState.create({
       doc: text,
       extensions: [
+        // Only LF ends a line: a CR, alone or before LF, stays in the text as
+        // the byte a saved file holds, and the module reads it as tessary does.
+        EditorState.lineSeparator.of('\n'),
         lineNumbers(),
         EditorView.lineWrapping,
         history(),
         drawSelection(),
         highlightActiveLine(),
-        keymap.of([...defaultKeymap, ...historyKeymap]),
+        // Tab indents; Escape then Tab leaves the text, as in any CodeMirror editor.
+        keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
         layoutLanguage,
         lintGutter(),
         markedElement,
-        EditorView.contentAttributes.of({ 'aria-label': 'Layout description' }),
+        EditorView.contentAttributes.of({ 'aria-label': 'Layout description (Tab indents; Escape, then Tab, leaves it)' }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) queueMicrotask(on.changed);
           else if (update.selectionSet) on.cursorMoved(update.view);

@@ -1,9 +1,11 @@
-// The converter's own code, compiled to WebAssembly, and the records it
-// hands the page.
+// The converter's own code, compiled to WebAssembly and run in a worker
+// (engine-worker.js), and the records it hands the page. A module that traps
+// is replaced by a fresh one; the call that trapped says so.
 
 /**
  * @typedef {import('./picture-plan.js').Picture} Picture
- * @typedef {{ severity: object, placed: boolean, line: number, column: number, offset: number, message: string,
+ * @typedef {'error' | 'warning' | 'note'} SeverityName
+ * @typedef {{ severity: SeverityName, placed: boolean, line: number, column: number, offset: number, message: string,
  *   notes: DiagnosticRecord[] }} DiagnosticRecord
  * @typedef {{ number: number, x: number, y: number, width: number, height: number }} MonitorRecord
  * @typedef {{ group: number, monitor: number, x: string, y: string, width: string, height: string,
@@ -12,37 +14,92 @@
  * @typedef {{ read: boolean, error: string, number: number, width: number, height: number, placed: boolean,
  *   x: number, y: number }} MonitorOptionRecord
  * @typedef {{ geometryError?: string, errors: number, warnings: number, diagnostics: DiagnosticRecord[],
- *   report: string, gridBytes: number | null, monitors: MonitorRecord[], windows: WindowRecord[],
- *   picture: Picture | null }} Inspection
- * @typedef {{ Error: object, Warning: object, Note: object }} Severities
+ *   report: string, gridBytes: number | null, gridHead: string | null, monitors: MonitorRecord[],
+ *   windows: WindowRecord[], picture: Picture | null }} Inspection
  * @typedef {{
- *   inspect(bytes: Uint8Array, geometry: string, name: string): Inspection,
- *   gridText(): string | null,
- *   gridHead(maxBytes: number): string | null,
- *   shownGridSections(): SectionRecord[],
- * }} EditorSession one document: its last result and the grid files behind it
- * @typedef {EditorSession & {
- *   readMonitorOption(text: string): MonitorOptionRecord,
- *   version(): string,
- *   Severity: Severities,
+ *   inspect(bytes: Uint8Array, geometry: string, name: string): Promise<Inspection>,
+ *   gridText(): Promise<string | null>,
+ *   shownGridSections(): Promise<SectionRecord[]>,
+ *   readMonitorOption(text: string): Promise<MonitorOptionRecord>,
+ *   version: string,
  * }} Engine
  */
 
+// Large layouts show the head of their grid file.
+export const gridBytesShown = 32768;
+
 /**
- * Loads the module beside the page's script, with a session for the page's document.
+ * The worker's script: a module beside the page's, or, in the page that is
+ * one file, the classic script it holds in #worker-source (a page opened from
+ * disk may start no module worker).
+ * @returns {{ url: URL, type: WorkerType }}
+ */
+function workerAddress() {
+  const inlined = document.getElementById('worker-source');
+  if (inlined === null) return { url: new URL('./engine-worker.js', import.meta.url), type: 'module' };
+  return { url: new URL(URL.createObjectURL(new Blob([inlined.textContent ?? ''], { type: 'text/javascript' }))), type: 'classic' };
+}
+
+/** The module trapped on a call; the next call goes to a fresh one. */
+export class EngineStopped extends Error {}
+
+/**
+ * Starts the module in a worker; resolves once it answers.
+ * @param {{ url: URL, type: WorkerType }} script
  * @returns {Promise<Engine>}
  */
-export async function loadEngine() {
-  const { default: createTessary } = await import('./tessary_editor.mjs');
-  const module = await createTessary({ locateFile: (/** @type {string} */ file) => new URL(file, import.meta.url).href });
-  const session = new module.EditorSession();
+export async function loadEngine(script = workerAddress()) {
+  /** @type {Worker} */
+  let worker;
+  let nextId = 0;
+  /** @type {Map<number, { resolve: (value: any) => void, reject: (error: Error) => void }>} */
+  const waiting = new Map();
+
+  /** @param {Error} error */
+  const failAll = (error) => {
+    for (const { reject } of waiting.values()) reject(error);
+    waiting.clear();
+  };
+  const start = () => {
+    worker = new Worker(script.url, { type: script.type });
+    worker.addEventListener('message', (event) => {
+      const { id, value, stopped, failed } = event.data;
+      const call = waiting.get(id);
+      if (!call) return;
+      waiting.delete(id);
+      if (stopped !== undefined) {
+        call.reject(new EngineStopped(stopped));
+        failAll(new EngineStopped(stopped));
+        worker.terminate();
+        start();
+      } else if (failed !== undefined) {
+        call.reject(new Error(failed));
+      } else {
+        call.resolve(value);
+      }
+    });
+    worker.addEventListener('error', (event) => {
+      event.preventDefault();
+      failAll(new Error(event.message || 'the converter\'s worker could not be loaded'));
+    });
+  };
+  start();
+
+  /**
+   * @param {string} call
+   * @param {unknown[]} args
+   */
+  const ask = (call, ...args) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    waiting.set(id, { resolve, reject });
+    worker.postMessage({ id, call, args });
+  });
+  const version = /** @type {string} */ (await ask('version'));
   return {
-    inspect: (bytes, geometry, name) => session.inspect(bytes, geometry, name),
-    gridText: () => session.gridText(),
-    gridHead: (maxBytes) => session.gridHead(maxBytes),
-    shownGridSections: () => session.shownGridSections(),
-    readMonitorOption: (text) => module.readMonitorOption(text),
-    version: () => module.version(),
-    Severity: module.Severity,
+    inspect: (bytes, geometry, name) => /** @type {Promise<Inspection>} */ (ask('inspect', bytes, geometry, name, gridBytesShown)),
+    gridText: () => /** @type {Promise<string | null>} */ (ask('gridText')),
+    shownGridSections: () => /** @type {Promise<SectionRecord[]>} */ (ask('shownGridSections')),
+    readMonitorOption: (text) => /** @type {Promise<MonitorOptionRecord>} */ (ask('readMonitorOption', text)),
+    version,
   };
 }

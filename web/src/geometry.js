@@ -54,3 +54,49 @@ export function settingOfOption(option) {
 export function presetOf(size) {
   return presets.includes(size) ? size : 'custom';
 }
+
+// As the module takes them: sides up to a million pixels, origins within a billion of 0.
+const largestSide = 1000000;
+const farthestOrigin = 1000000000;
+
+/**
+ * What is wrong with the monitors as set in the page, in the page's words, or null.
+ * @param {Map<number, MonitorSetting>} settings
+ * @returns {string | null}
+ */
+export function settingsProblem(settings) {
+  for (const [number, setting] of settings) {
+    const [width, height] = setting.size.split('x');
+    for (const [name, value] of [['width', width], ['height', height]]) {
+      if (!/^[0-9]+$/.test(value ?? '') || Number(value) < 1 || Number(value) > largestSide) {
+        return `Monitor ${number}'s ${name} must be a whole number of pixels from 1 to ${largestSide}.`;
+      }
+    }
+    for (const [name, value] of [['X', setting.x], ['Y', setting.y]]) {
+      if (value !== '' && (!/^-?[0-9]+$/.test(value) || Math.abs(Number(value)) > farthestOrigin)) {
+        return `Monitor ${number}'s ${name} must be empty (beside the monitor before) or a whole number of pixels from -${farthestOrigin} to ${farthestOrigin}.`;
+      }
+    }
+  }
+  return null;
+}
+
+/**
+ * The pairs of monitors that share pixels, as [a, b] numbers, at most limit of them.
+ * @param {ReadonlyArray<{ number: number, x: number, y: number, width: number, height: number }>} monitors
+ * @param {number} limit
+ * @returns {Array<[number, number]>}
+ */
+export function overlappingMonitors(monitors, limit = 3) {
+  const byLeft = [...monitors].sort((a, b) => a.x - b.x);
+  /** @type {Array<[number, number]>} */
+  const pairs = [];
+  for (let i = 0; i < byLeft.length && pairs.length < limit; i++) {
+    const a = byLeft[i];
+    for (let j = i + 1; j < byLeft.length && byLeft[j].x < a.x + a.width && pairs.length < limit; j++) {
+      const b = byLeft[j];
+      if (b.y < a.y + a.height && a.y < b.y + b.height) pairs.push(a.number < b.number ? [a.number, b.number] : [b.number, a.number]);
+    }
+  }
+  return pairs;
+}

@@ -7,17 +7,14 @@ import { sectionOf, sectionsByGroup } from './lookup.js';
  * @typedef {import('./engine.js').Inspection} Inspection
  */
 
-// Large layouts show the head of their grid file.
-const gridBytesShown = 32768;
-
 /**
- * @param {PageState} state
- * @param {Inspection} result
+ * Shows the head of the grid file of a result; null: the converter could not say.
+ * @param {Inspection | null} result
  */
-export function showGrid(state, result) {
-  const head = state.engine.gridHead(gridBytesShown);
-  let shownText = 'The converter writes no grid file for this description.';
-  if (head !== null) {
+export function showGrid(result) {
+  const head = result?.gridHead ?? null;
+  let shownText = result === null ? '' : 'The converter writes no grid file for this description.';
+  if (head !== null && result !== null) {
     shownText = head.replace(/\r\n/g, '\n');
     if (head.length < /** @type {number} */ (result.gridBytes)) {
       shownText += `… ${result.gridBytes} bytes in all: download the grid file for the rest.\n`;
@@ -33,7 +30,22 @@ export function showGrid(state, result) {
  * @param {PageState} state
  * @param {number | string | null} group
  */
-export function showSection(state, group) {
-  if (group !== null && state.sections === null) state.sections = sectionsByGroup(state.engine.shownGridSections());
-  byId('section').textContent = group === null || state.sections === null ? '' : sectionOf(state.sections, group);
+export async function showSection(state, group) {
+  const section = byId('section');
+  if (group === null) {
+    section.textContent = '';
+    return;
+  }
+  if (state.sections === null) {
+    const shown = state.shown;
+    let sections;
+    try {
+      sections = sectionsByGroup(await state.engine.shownGridSections());
+    } catch {
+      return;  // the module was started afresh: the next result brings sections again
+    }
+    if (state.shown !== shown) return;  // a newer picture came meanwhile
+    state.sections = sections;
+  }
+  section.textContent = sectionOf(state.sections, group);
 }

@@ -20,12 +20,13 @@ const layoutDescription = StreamLanguage.define({
   },
 });
 
+// The colours are the page's (style.css), light or dark as it is.
 const colours = HighlightStyle.define([
-  { tag: tags.keyword, color: '#1f4e9c', fontWeight: 'bold' },
-  { tag: tags.number, color: '#2e7d32' },
-  { tag: tags.operator, color: '#c25400', fontWeight: 'bold' },
-  { tag: tags.comment, color: '#6b6b6b', fontStyle: 'italic' },
-  { tag: tags.invalid, color: '#b00020', textDecoration: 'underline wavy' },
+  { tag: tags.keyword, color: 'var(--keyword, #1f4e9c)', fontWeight: 'bold' },
+  { tag: tags.number, color: 'var(--number, #2e7d32)' },
+  { tag: tags.operator, color: 'var(--operator, #c25400)', fontWeight: 'bold' },
+  { tag: tags.comment, color: 'var(--comment, #6b6b6b)', fontStyle: 'italic' },
+  { tag: tags.invalid, color: 'var(--failed, #b00020)', textDecoration: 'underline wavy' },
 ]);
 
 export const layoutLanguage = [layoutDescription, syntaxHighlighting(colours)];

@@ -1,7 +1,12 @@
 // A description kept in the page's address: "#layout=" and its UTF-8 bytes
-// in base64url, so that a link holds any text exactly.
+// in base64url, so that a link holds any text exactly; then, when set, the
+// layout's name and the monitors, each "&key=" and its value percent-encoded.
 
 export const fragmentKey = 'layout=';
+
+// Browsers drop an address of about 2 MB; a description whose link would
+// pass this stays out of the address, kept in local storage only.
+export const linkLimit = 256 * 1024;
 
 /** @param {string} text */
 export function encodeFragment(text) {
@@ -20,22 +25,50 @@ export function decodeFragment(fragment) {
 }
 
 /**
- * The description an address's fragment ("#layout=...") holds, or null when
- * it holds none or one cut short.
- * @param {string} hash location.hash, with or without its '#'
- * @returns {string | null}
+ * @typedef {{ text: string, name: string | null, monitors: string | null }} Linked
  */
-export function descriptionInFragment(hash) {
+
+/**
+ * What an address's fragment holds, or null when it holds no description or one cut short.
+ * @param {string} hash location.hash, with or without its '#'
+ * @returns {Linked | null}
+ */
+export function linkedLayout(hash) {
   const fragment = hash.startsWith('#') ? hash.slice(1) : hash;
   if (!fragment.startsWith(fragmentKey)) return null;
+  const [encoded, ...rest] = fragment.slice(fragmentKey.length).split('&');
+  /** @type {Linked} */
+  const linked = { text: '', name: null, monitors: null };
   try {
-    return decodeFragment(fragment.slice(fragmentKey.length));
+    linked.text = decodeFragment(encoded);
+    for (const part of rest) {
+      const equals = part.indexOf('=');
+      const key = part.slice(0, equals);
+      if (equals > 0 && (key === 'name' || key === 'monitors')) linked[key] = decodeURIComponent(part.slice(equals + 1));
+    }
   } catch {
     return null;
   }
+  return linked;
 }
 
-/** @param {string} text */
-export function fragmentOf(text) {
-  return `#${fragmentKey}${encodeFragment(text)}`;
+/**
+ * The description a fragment holds, or null.
+ * @param {string} hash
+ */
+export function descriptionInFragment(hash) {
+  return linkedLayout(hash)?.text ?? null;
+}
+
+/**
+ * The fragment for a description, its name and monitors ('' leaves either out).
+ * @param {string} text
+ * @param {string} [name]
+ * @param {string} [monitors] the geometry text, as geometryText writes it
+ */
+export function fragmentOf(text, name = '', monitors = '') {
+  let fragment = `#${fragmentKey}${encodeFragment(text)}`;
+  if (name !== '') fragment += `&name=${encodeURIComponent(name)}`;
+  if (monitors !== '') fragment += `&monitors=${encodeURIComponent(monitors)}`;
+  return fragment;
 }

@@ -29,3 +29,31 @@ export function sectionsByGroup(sections) {
 export function sectionOf(sections, group) {
   return sections.get(String(group)) ?? '';
 }
+
+/**
+ * The window next to one in a direction: of those whose middle lies that way,
+ * the nearest, counting distance across the direction twice. null: none.
+ * @param {ReadonlyArray<{ group: number, x: string, y: string, width: string, height: string }>} windows
+ * @param {number} group
+ * @param {'left' | 'right' | 'up' | 'down'} direction
+ * @returns {number | null}
+ */
+export function neighbourWindow(windows, group, direction) {
+  /** @param {{ x: string, y: string, width: string, height: string }} w */
+  const middle = (w) => [Number(w.x) + Number(w.width) / 2, Number(w.y) + Number(w.height) / 2];
+  const from = windows.find((w) => w.group === group);
+  if (!from) return null;
+  const [fx, fy] = middle(from);
+  const [ax, ay] = { left: [-1, 0], right: [1, 0], up: [0, -1], down: [0, 1] }[direction];
+  let best = null;
+  let bestScore = Infinity;
+  for (const w of windows) {
+    if (w.group === group) continue;
+    const [x, y] = middle(w);
+    const along = (x - fx) * ax + (y - fy) * ay;
+    if (along <= 0) continue;
+    const score = along + 2 * Math.abs((x - fx) * ay + (y - fy) * ax);
+    if (score < bestScore) [best, bestScore] = [w.group, score];
+  }
+  return best;
+}

@@ -1,50 +1,147 @@
 // The live layout editor: every change of the description or of a monitor is
-// run through the converter's own code, and the picture, the diagnostics and
-// the grid file follow it.
+// run through the converter's own code, in a worker, and the picture, the
+// diagnostics and the grid file follow it.
 import { showDiagnostics, showStatus } from './diagnostics.js';
-import { byId } from './dom.js';
-import { copyGrid, copyLink, downloadGrid } from './downloads.js';
+import { byId, notify } from './dom.js';
+import { copyGrid, copyLink, downloadDescription, downloadGrid } from './downloads.js';
 import { createEditor, markText, replaceText } from './editor.js';
-import { loadEngine } from './engine.js';
-import { loadExamples } from './examples.js';
-import { geometryText } from './geometry.js';
+import { EngineStopped, loadEngine } from './engine.js';
+import { exampleText, loadExamples } from './examples.js';
+import { geometryText, overlappingMonitors, settingOfOption, settingsProblem } from './geometry.js';
 import { showGrid, showSection } from './grid-panel.js';
 import { windowAt } from './lookup.js';
 import { clearMonitors, showMonitors } from './monitors.js';
-import { rememberSoon, startingText } from './persistence.js';
-import { markWindow, showPicture, showWindowList } from './picture.js';
+import { layoutAside, remember, startingLayout } from './persistence.js';
+import { clearPicture, fitLabels, markWindow, showPicture, showSelected, showStale, showWindowList } from './picture.js';
+import { listenToGestures } from './gestures.js';
 import { createState } from './state.js';
 import { byteOffsetOf, byteOffsets } from './text-offsets.js';
+import { stoppedText } from './wording.js';
 
 /**
  * @typedef {import('./state.js').PageState} PageState
+ * @typedef {import('./engine.js').Inspection} Inspection
  * @typedef {import('@codemirror/view').EditorView} EditorView
  */
 
 /** @param {PageState} state */
-function refresh(state) {
-  const editor = /** @type {EditorView} */ (state.editor);
-  const text = editor.state.doc.toString();
-  const bytes = new TextEncoder().encode(text);
-  const result = state.engine.inspect(bytes, geometryText(state.monitorSettings), `${state.layoutName}.stack`);
-  if (result.geometryError !== undefined) {
-    showStatus(result.geometryError, 'refused');
-    return;
-  }
+const editorOf = (state) => /** @type {EditorView} */ (state.editor);
+
+/** @param {PageState} state */
+function countUpdate(state) {
+  state.updates++;
+  document.body.dataset.updates = String(state.updates);
+  for (const resolve of state.settledWaiters.splice(0)) resolve();
+}
+
+/**
+ * Shows what the checks said of the text, or the last good layout beside its error.
+ * @param {PageState} state
+ * @param {string} text
+ * @param {Uint8Array} bytes
+ * @param {Inspection} result
+ */
+function showResult(state, text, bytes, result) {
   state.current = result;
   state.currentBytes = bytes;
   state.toPosition = byteOffsets(text, bytes);
   showDiagnostics(state, result);
-  showGrid(state, result);
+  showGrid(result);
   if (result.picture !== null) {
     state.shown = result;
     state.sections = null;
     showPicture(state, result.picture);
     showWindowList(result.windows);
     showMonitors(state, result.monitors, () => refresh(state));
+    showStale(null);
+    markWindowAtCursor(state, editorOf(state));
+    const overlaps = overlappingMonitors(result.monitors);
+    byId('overlap').textContent = overlaps.length === 0 ? ''
+      : `Monitors overlap, and their windows are drawn over each other: ${overlaps.map(([a, b]) => `${a} and ${b}`).join(', ')}.`;
+  } else if (text.trim() === '') {
+    // Nothing typed: nothing drawn, not the layout that was there before.
+    state.shown = null;
+    clearPicture(state);
+    showWindowList([]);
+    clearMonitors();
+    showStale(null);
+  } else if (state.shown !== null) {
+    const error = result.diagnostics.find((d) => d.severity === 'error');
+    showStale(error?.placed ? `line ${error.line}: ${error.message}` : error?.message ?? 'an error');
   }
-  rememberSoon(state, text);
-  document.body.dataset.updates = String(Number(document.body.dataset.updates ?? 0) + 1);
+}
+
+/**
+ * Brings the page up to the text as it is now. Keystrokes that come while the
+ * module works are taken together: only the latest text is inspected next.
+ * @param {PageState} state
+ */
+function refresh(state) {
+  state.wanted++;
+  if (state.working) return;
+  state.working = true;
+  inspectLatest(state)
+    .catch((/** @type {unknown} */ error) => showStatus(`The page failed: ${error instanceof Error ? error.message : String(error)}`, 'refused'))
+    .finally(() => { state.working = false; });
+}
+
+/** @param {PageState} state */
+async function inspectLatest(state) {
+  while (state.inspected < state.wanted) {
+    const generation = state.wanted;
+    const text = editorOf(state).state.doc.toString();
+    const problem = settingsProblem(state.monitorSettings);
+    if (problem !== null) {
+      showStatus(problem, 'refused');
+      state.inspected = generation;
+      countUpdate(state);
+      continue;
+    }
+    const bytes = new TextEncoder().encode(text);
+    const geometry = geometryText(state.monitorSettings);
+    let result;
+    try {
+      result = await state.engine.inspect(bytes, geometry, `${state.layoutName || 'layout'}.stack`);
+    } catch (error) {
+      if (!(error instanceof EngineStopped)) throw error;
+      state.current = null;
+      showGrid(null);
+      showStatus(stoppedText(error.message), 'refused');
+      if (state.shown !== null) showStale('the converter stopped on this description');
+      state.inspected = generation;
+      countUpdate(state);
+      continue;
+    }
+    state.inspected = generation;
+    if (state.wanted !== generation) continue;  // typed on meanwhile: the newer text goes first
+    if (result.geometryError !== undefined) showStatus(`The monitors are not usable: ${result.geometryError}`, 'refused');
+    else showResult(state, text, bytes, result);
+    keepSoon(state, text);
+    countUpdate(state);
+  }
+}
+
+/**
+ * Keeps the layout a moment after typing stops, so that keystrokes do not wait for it.
+ * @param {PageState} state
+ * @param {string} text
+ */
+function keepSoon(state, text) {
+  clearTimeout(state.rememberTimer);
+  state.rememberTimer = setTimeout(() => {
+    const said = remember({ text, name: state.layoutName, monitors: geometryText(state.monitorSettings) });
+    byId('kept').textContent = said;
+  }, 300);
+}
+
+/**
+ * Resolves once the page shows the text as it is now.
+ * @param {PageState} state
+ * @returns {Promise<void>}
+ */
+export function settled(state) {
+  if (!state.working && state.inspected === state.wanted) return Promise.resolve();
+  return new Promise((resolve) => state.settledWaiters.push(resolve));
 }
 
 /**
@@ -54,12 +151,11 @@ function refresh(state) {
  * @param {string | null} group
  */
 function pointAt(state, group) {
-  const editor = /** @type {EditorView} */ (state.editor);
   markWindow(group);
   const found = group === null ? undefined : state.shown?.windows.find((w) => String(w.group) === group);
   showSection(state, found ? group : null);
   const marked = found && state.shown === state.current;
-  markText(editor, marked ? { from: state.toPosition(found.offset), to: state.toPosition(found.offset + found.length) } : null);
+  markText(editorOf(state), marked ? { from: state.toPosition(found.offset), to: state.toPosition(found.offset + found.length) } : null);
 }
 
 /**
@@ -67,9 +163,27 @@ function pointAt(state, group) {
  * @param {EditorView} view
  */
 function markWindowAtCursor(state, view) {
-  if (!state.current || state.current !== state.shown) return markWindow(null);
+  if (!state.current || state.current !== state.shown) {
+    showSelected(null);
+    return markWindow(null);
+  }
   const offset = byteOffsetOf(view.state.doc.toString(), view.state.selection.main.head);
-  markWindow(windowAt(state.current.windows, offset));
+  const group = windowAt(state.current.windows, offset);
+  markWindow(group);
+  showSelected(group);
+}
+
+/**
+ * Reads the monitors kept with a layout into the page's settings.
+ * @param {PageState} state
+ * @param {string} monitors the geometry text
+ */
+async function readMonitors(state, monitors) {
+  state.monitorSettings.clear();
+  for (const value of monitors.split(';').filter(Boolean)) {
+    const option = await state.engine.readMonitorOption(value);
+    if (option.read) state.monitorSettings.set(option.number, settingOfOption(option));
+  }
 }
 
 /** @param {PageState} state */
@@ -80,6 +194,7 @@ function listen(state) {
     return target instanceof HTMLElement || target instanceof SVGElement ? target.dataset.group ?? null : null;
   };
   const picture = byId('picture');
+  new ResizeObserver(() => fitLabels()).observe(picture);
   picture.addEventListener('mouseover', (event) => {
     const group = groupAt(event, '[data-group]');
     if (group !== null) pointAt(state, group);
@@ -89,31 +204,65 @@ function listen(state) {
     const group = groupAt(event, 'li[data-group]');
     if (group !== null) pointAt(state, group);
   });
-  byId('download').addEventListener('click', () => downloadGrid(state));
-  byId('copy').addEventListener('click', () => copyGrid(state));
+  byId('download').addEventListener('click', async () => { await settled(state); await downloadGrid(state); });
+  byId('copy').addEventListener('click', async () => { await settled(state); await copyGrid(state); });
+  byId('download-description').addEventListener('click', () => downloadDescription(state));
   byId('share').addEventListener('click', copyLink);
+  const name = /** @type {HTMLInputElement} */ (byId('layout-name'));
+  name.addEventListener('input', () => {
+    state.layoutName = name.value.trim();
+    refresh(state);
+  });
+  byId('reopen-aside').addEventListener('click', async () => {
+    const aside = layoutAside();
+    if (aside === null) return;
+    await openLayout(state, aside);
+    byId('aside').hidden = true;
+    notify('The description kept before the link is open again.', 'done');
+  });
+}
+
+/**
+ * Opens a layout in place of the one in the editor.
+ * @param {PageState} state
+ * @param {{ text: string, name: string, monitors: string }} layout
+ */
+async function openLayout(state, layout) {
+  await readMonitors(state, layout.monitors);
+  state.layoutName = layout.name;
+  /** @type {HTMLInputElement} */ (byId('layout-name')).value = layout.name;
+  clearMonitors();
+  replaceText(editorOf(state), layout.text);
 }
 
 async function main() {
   const state = createState(await loadEngine());
-  byId('version').textContent = `Tessary ${state.engine.version()}`;
-  /** @param {string} text */
-  const open = (text) => {
+  byId('version').textContent = `Tessary ${state.engine.version}`;
+  const examples = await loadExamples(state, (text, name) => {
+    state.layoutName = name;
+    /** @type {HTMLInputElement} */ (byId('layout-name')).value = name;
     clearMonitors();
-    replaceText(/** @type {EditorView} */ (state.editor), text);
-  };
-  const examples = await loadExamples(state, open);
-  let text = startingText();
-  if (text === null) {
-    text = await (await fetch('examples/sidebar.stack')).text();
+    replaceText(editorOf(state), text);
+  });
+  const { layout, setAside } = startingLayout();
+  let text = layout?.text ?? null;
+  if (layout !== null) {
+    await readMonitors(state, layout.monitors);
+    state.layoutName = layout.name;
+  } else {
+    text = await exampleText('sidebar');
     state.layoutName = 'sidebar';
   }
-  state.editor = createEditor(byId('editor'), text, {
+  /** @type {HTMLInputElement} */ (byId('layout-name')).value = state.layoutName;
+  byId('aside').hidden = !setAside;
+  state.editor = createEditor(byId('editor'), text ?? '', {
     changed: () => refresh(state),
     cursorMoved: (view) => markWindowAtCursor(state, view),
   });
   listen(state);
+  listenToGestures(state);
   refresh(state);
+  await settled(state);
   document.body.dataset.ready = 'true';
   document.body.dataset.examples = String(examples.length);
 }

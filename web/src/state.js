@@ -11,7 +11,7 @@
  * @typedef {object} PageState
  * @property {Engine} engine
  * @property {EditorView | null} editor
- * @property {string} layoutName what the grid file downloaded and the diagnostics are named after
+ * @property {string} layoutName what the grid file downloaded and the diagnostics are named after; '' for "layout"
  * @property {Map<number, MonitorSetting>} monitorSettings the monitors set in the page; an empty
  *   origin stands the monitor beside the ones before it
  * @property {Inspection | null} current what the checks said of the text as it is
@@ -21,6 +21,11 @@
  * @property {Map<string, string> | null} sections the shown grid file's sections, once looked up
  * @property {Picture | null} picture the picture as drawn on the page
  * @property {ReturnType<typeof setTimeout> | undefined} rememberTimer
+ * @property {number} wanted how many changes the page has been asked to take in
+ * @property {number} inspected how many of them the module has looked at
+ * @property {boolean} working whether an inspection is under way
+ * @property {number} updates how many results the page has shown
+ * @property {Array<() => void>} settledWaiters called once the page shows the text as it is
  */
 
 /**
@@ -31,7 +36,7 @@ export function createState(engine) {
   return {
     engine,
     editor: null,
-    layoutName: 'layout',
+    layoutName: '',
     monitorSettings: new Map(),
     current: null,
     currentBytes: new Uint8Array(),
@@ -40,5 +45,10 @@ export function createState(engine) {
     sections: null,
     picture: null,
     rememberTimer: undefined,
+    wanted: 0,
+    inspected: 0,
+    working: false,
+    updates: 0,
+    settledWaiters: [],
   };
 }

@@ -37,3 +37,11 @@ export function windowTexts(windows, limit) {
   if (windows.length > limit) texts.push(`and ${windows.length - limit} more windows`);
   return texts;
 }
+
+/**
+ * The status line once the converter's module stopped on a description.
+ * @param {string} reason what the module said as it stopped
+ */
+export function stoppedText(reason) {
+  return `The converter stopped on this description (${reason}) and was started afresh; nothing is written for it.`;
+}

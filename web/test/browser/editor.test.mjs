@@ -36,13 +36,24 @@ async function updated(page, act) {
   await page.waitForFunction((n) => Number(document.body.dataset.updates) > n, before);
 }
 
-const serialized = (page) => page.$eval('#picture svg', (svg) => new XMLSerializer().serializeToString(svg));
+// The picture as drawn, without the marks of the window pointed at and selected.
+const serialized = async (page) => (await page.$eval('#picture svg', (svg) => new XMLSerializer().serializeToString(svg)))
+  .replace(/ (marked|selected)(?=[ "])/g, '');
 
+// Types text over the whole description: the first key replaces it, so the
+// text is never empty on the way (an empty text shows no picture).
 async function replaceText(page, text) {
   await page.click('.cm-content');
   await page.keyboard.press('Control+A');
-  await page.keyboard.press('Backspace');
   await page.keyboard.type(text);
+}
+
+// Puts text in place of the description as a paste from the clipboard does.
+async function paste(page, text) {
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
 }
 
 // The rectangles of the windows drawn, as "x y width height".
@@ -102,7 +113,8 @@ describe('the editor', () => {
       column: e.closest('.cm-line').textContent.indexOf(e.textContent) + 1,
     }));
     assert.deepEqual(marked, { text: ',', line: 2, column: 10 });
-    assert.equal(await page.textContent('#report'), checked(mistake, 'layout.stack'));
+    const report = checked(mistake, 'layout.stack');
+    await page.waitForFunction((expected) => document.querySelector('#report').textContent === expected, report);
     // The last good picture stays, beside what the converter would write now.
     assert.equal((await windowRects(page)).length, 2);
     assert.match(await page.textContent('#grid'), /NumberOfGroups = 0\n/);
@@ -184,7 +196,7 @@ describe('the editor', () => {
     await replaceText(page, text);
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
     // The address follows the text once typing stops.
-    await page.waitForURL((url) => url.hash === fragmentOf(text));
+    await page.waitForURL((url) => url.hash === `${fragmentOf(text)}&name=sidebar`);
     const link = page.url();
     assert.ok(link.includes('#layout='));
     const shared = await browser.newPage();
@@ -204,7 +216,7 @@ describe('the editor', () => {
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
     assert.equal(await page.inputValue('#monitor-2-preset'), '1080x1920');
     const example = readFileSync(path.join(root, 'examples', 'two-monitors.stack'), 'utf8');
-    await page.waitForURL((url) => url.hash === fragmentOf(example));
+    await page.waitForURL((url) => url.hash === `${fragmentOf(example)}&name=two-monitors&monitors=2%3D1080x1920`);
     await context.close();
   });
 
@@ -212,6 +224,8 @@ describe('the editor', () => {
     const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW )');
     const reached = new Set();
     for (let i = 0; i < 16; i++) {
+      // Tab indents inside the text; Escape first lets it move on.
+      if (await page.evaluate(() => document.activeElement.classList.contains('cm-content'))) await page.keyboard.press('Escape');
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
     }
@@ -295,6 +309,288 @@ describe('the editor', () => {
   });
 });
 
-for (const [what, file] of [['site', path.join(site, 'index.html')], ['converter', tessary], ['preview', preview]]) {
+
+// Writes the limit descriptions fuzz/make-limit-seeds makes, and gives back one.
+function limitSeed(name) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-seeds-'));
+  spawnSync('bash', [path.join(root, 'fuzz', 'make-limit-seeds'), 'descriptions', folder], { stdio: 'ignore' });
+  return readFileSync(path.join(folder, `limit-${name}.stack`), 'latin1');
+}
+
+describe('the editor never misleads', () => {
+  test('hands the module the bytes a saved file holds: a lone CR stays a CR', async () => {
+    // Within a comment a CR ends no line, for tessary: the whole text is one comment.
+    const text = '# two windows\rMONITOR 1 HSTACK ( WINDOW WINDOW )\n';
+    const { page, context } = await open(text);
+    assert.equal(converted(text).toString('latin1').includes('NumberOfGroups = 0'), true);
+    await page.waitForFunction(() => document.querySelector('#status').className === 'refused');
+    assert.equal(await page.textContent('#report'), checked(text, 'layout.stack'));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
+    assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    const [grid] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await grid.path()).equals(converted(text)));
+    await context.close();
+  });
+
+  test('shows the last good layout dimmed, with the error\'s line, and nothing for an empty text', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW WINDOW\n)\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    assert.equal(await page.getAttribute('#result', 'class'), 'result');
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await page.keyboard.type(' ,');
+    await page.waitForSelector('#result.stale');
+    assert.match(await page.textContent('#stale'), /^The last good layout, not the text's: line 2: syntax error at ','/);
+    assert.equal((await windowRects(page)).length, 2);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 0);
+    assert.equal(await page.textContent('#windows'), '');
+    assert.equal(await page.$('#result.stale'), null);
+    await context.close();
+  });
+
+  test('names the layout in the diagnostics, the downloads and the link, and says what it saved', async () => {
+    const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW 0 )\n';
+    const { page, context } = await open(text);
+    await page.fill('#layout-name', 'desk');
+    await page.waitForFunction(() => document.querySelector('#report').textContent.startsWith('desk.stack:'));
+    assert.equal(await page.textContent('#report'), checked(text, 'desk.stack'));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'desk.grid');
+    assert.equal(await page.textContent('#notice'), 'desk.grid is downloaded.');
+    await page.waitForURL((url) => url.hash === `${fragmentOf(text)}&name=desk`);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#layout-name'), 'desk');
+    await context.close();
+  });
+
+  test('applies the monitor fields as they are typed, in the page\'s words where they are wrong', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.fill('#monitor-1-width', '');
+    await page.keyboard.type('1000');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="2"]').getAttribute('width') === '500');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('Monitor 1'));
+    assert.equal(await page.textContent('#status'), "Monitor 1's width must be a whole number of pixels from 1 to 1000000.");
+    await page.keyboard.type('800');
+    await page.fill('#monitor-1-x', '-800');
+    await page.fill('#monitor-1-y', '0');
+    await page.waitForURL((url) => url.hash.endsWith('&monitors=1%3D800x1080-800%2B0'));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#monitor-1-x'), '-800');
+    await context.close();
+  });
+});
+
+describe('the editor never loses a layout', () => {
+  test('survives a description its module traps on, again and again, with a fresh module each time', async () => {
+    const deepest = limitSeed('deepest-nesting');
+    const plain = 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )';
+    const { page, context } = await openEditor(browser, address + fragmentOf(plain), { permissions: ['clipboard-read', 'clipboard-write'] });
+    for (let round = 0; round < 6; round++) {
+      await updated(page, () => paste(page, deepest));
+      const status = await page.textContent('#status');
+      if (/drawn/.test(status)) break;  // the walks no longer recurse: it is simply drawn
+      assert.match(status, /^The converter stopped on this description \(.+\) and was started afresh; nothing is written for it\.$/);
+      assert.equal(await page.isDisabled('#download'), true);
+      await replaceText(page, plain);
+      await page.waitForFunction(() => /^2 windows drawn/.test(document.querySelector('#status').textContent));
+      assert.deepEqual(await windowRects(page), ['0 0 640 1080', '640 0 1280 1080']);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+      assert.ok(readFileSync(await download.path()).equals(converted(plain)));
+    }
+    await context.close();
+  });
+
+  test('keeps a 5 MB paste out of the address, and says where it is kept', async () => {
+    const text = `# ${'x'.repeat(5 * 1024 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
+    const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await paste(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
+    assert.match(await page.textContent('#kept'), /^This description \(5242918 bytes\) is too large for the link/);
+    assert.equal(new URL(page.url()).hash, '');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
+    assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    await context.close();
+  });
+
+  test('never lets a link silently replace the description this browser kept', async () => {
+    const kept = 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )\n';
+    const linked = 'MONITOR 1 VSTACK ( WINDOW )\n';
+    const { page, context } = await open(kept);
+    await page.waitForFunction(() => localStorage.getItem('tessary.description') !== null);
+    await page.waitForFunction((t) => localStorage.getItem('tessary.description') === t, kept);
+    await page.goto(address + fragmentOf(linked));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), linked.trimEnd());
+    assert.equal(await page.isVisible('#aside'), true);
+    await page.click('#reopen-aside');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    assert.equal(await page.textContent('#notice'), 'The description kept before the link is open again.');
+    await context.close();
+  });
+
+  test('keeps the monitor panel to one row for 10^4 monitor clauses, and sets any of them', async () => {
+    const text = limitSeed('most-monitor-clauses');
+    const clauses = text.match(/MONITOR/g).length;
+    const { page, context } = await open(text);
+    await page.waitForFunction((n) => document.querySelectorAll('#picture rect.window').length === n, clauses);
+    assert.equal(await page.$$eval('#monitors fieldset', (f) => f.length), 1);
+    assert.equal(await page.$$eval('#monitor-choice option', (o) => o.length), clauses);
+    await page.selectOption('#monitor-choice', '5000');
+    await page.selectOption('#monitor-5000-preset', '3840x2160');
+    await page.waitForFunction(() => document.querySelector('#picture rect.monitor[data-monitor="5000"]')?.getAttribute('width') === '3840');
+    await context.close();
+  });
+});
+
+describe('the editor edits from the picture', () => {
+  const text = () => page$.textContent('.cm-content');
+  let page$;
+
+  // The text once the page has taken it in, and the grid file it downloads, which must be tessary's.
+  async function gridMatches(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const description = (await page.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n')));
+    assert.ok(readFileSync(await download.path()).equals(converted(description)), `the grid file of ${description}`);
+  }
+
+  // The screen point of a point of the picture, in its monitors' pixels.
+  const onScreen = (page, x, y) => page.$eval('#picture svg', (svg, [px, py]) => {
+    const p = new DOMPoint(px, py).matrixTransform(svg.getScreenCTM());
+    return { x: p.x, y: p.y };
+  }, [x, y]);
+
+  async function drag(page, from, to) {
+    const start = await onScreen(page, ...from);
+    const end = await onScreen(page, ...to);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move((start.x + end.x) / 2, (start.y + end.y) / 2, { steps: 3 });
+    await page.mouse.move(end.x, end.y, { steps: 3 });
+    const shown = await page.textContent('#readout');
+    await updated(page, () => page.mouse.up());
+    return shown;
+  }
+
+  test('drags the edge between two relative and between two fixed elements, each drag one undo step', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW 3  # left\n  VSTACK 3 ( WINDOW 40! WINDOW )\n)');
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    // The edge between the two halves, from 960 to 640 pixels.
+    assert.equal(await drag(page, [960, 500], [640, 500]), '640 | 1280 pixels');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))');
+    await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width') === '640');
+    await gridMatches(page);
+    // The fixed window's lower edge, from 40 to 100 pixels.
+    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 pixels');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))');
+    await gridMatches(page);
+    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels.
+    await page.click('#picture rect.window[data-group="2"]', { force: true, position: { x: 50, y: 10 } });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await page.focus('#picture');
+    await updated(page, () => page.keyboard.press('Shift+ArrowDown'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 110! WINDOW ))');
+    await page.click('.cm-content');
+    for (const expected of ['MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))', 'MONITOR 1 HSTACK (  WINDOW 3  # left  VSTACK 3 ( WINDOW 40! WINDOW ))']) {
+      await updated(page, () => page.keyboard.press('Control+z'));
+      assert.equal(await text(), expected);
+    }
+    await gridMatches(page);
+    await context.close();
+  });
+
+  test('selects, splits, deletes and adds with the pointer and the keys, each one undo step', async () => {
+    const start = 'MONITOR 1 HSTACK (\n  WINDOW 2  # main\n  WINDOW\n)';
+    const { page, context } = await open(start);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // A click selects the window and moves the cursor to its element.
+    await page.click('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    // Split one above the other, by the button.
+    await updated(page, () => page.click('#split-v'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    await gridMatches(page);
+    // The arrows move the selection; H splits side by side; all from the keyboard.
+    await page.focus('#picture');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await updated(page, () => page.keyboard.press('h'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await gridMatches(page);
+    // Delete, from the keyboard, then the last element of a stack is refused.
+    await page.focus('#picture');
+    await page.keyboard.press('ArrowRight');
+    await updated(page, () => page.keyboard.press('Delete'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await gridMatches(page);
+    await page.click('#picture rect.window[data-group="1"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.click('#delete');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent !== '');
+    assert.equal(await page.textContent('#notice'), 'The last element of a stack cannot be deleted: a stack holds at least one element.');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    // Add a monitor, by its key.
+    await page.focus('#picture');
+    await updated(page, () => page.keyboard.press('m'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
+    await gridMatches(page);
+    // Each gesture is one undo step: four of them bring the first text back.
+    await page.click('.cm-content');
+    for (const expected of [
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
+      start.replace(/\n/g, ''),
+    ]) {
+      await updated(page, () => page.keyboard.press('Control+z'));
+      assert.equal(await text(), expected);
+    }
+    await gridMatches(page);
+    await context.close();
+  });
+});
+
+describe('the editor as one file', () => {
+  test('opens from disk, with no server, and downloads what tessary writes', async () => {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    await page.goto(`file://${path.join(site, 'tessary-editor.html')}`);
+    await page.waitForSelector('body[data-ready="true"]');
+    const text = 'MONITOR 1 HSTACK ( WINDOW 300! VSTACK ( WINDOW WINDOW 2 ) )';
+    await replaceText(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    assert.deepEqual(requests.filter((url) => !url.startsWith('file:') && !url.startsWith('blob:')), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+for (const [what, file] of [['site', path.join(site, 'index.html')], ['page as one file', path.join(site, 'tessary-editor.html')], ['converter', tessary], ['preview', preview]]) {
   if (!existsSync(file)) throw new Error(`the ${what} is missing (${file}): run scripts/test and scripts/web first`);
 }
