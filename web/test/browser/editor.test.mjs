@@ -390,22 +390,13 @@ describe('the editor never misleads', () => {
 });
 
 describe('the editor never loses a layout', () => {
-  test('survives a description its module traps on, again and again, with a fresh module each time', async () => {
+  test('draws the deepest description tessary accepts, and downloads the grid file tessary writes', async () => {
     const deepest = limitSeed('deepest-nesting');
-    const plain = 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 )';
-    const { page, context } = await openEditor(browser, address + fragmentOf(plain), { permissions: ['clipboard-read', 'clipboard-write'] });
-    for (let round = 0; round < 6; round++) {
-      await updated(page, () => paste(page, deepest));
-      const status = await page.textContent('#status');
-      if (/drawn/.test(status)) break;  // the walks no longer recurse: it is simply drawn
-      assert.match(status, /^The converter stopped on this description \(.+\) and was started afresh; nothing is written for it\.$/);
-      assert.equal(await page.isDisabled('#download'), true);
-      await replaceText(page, plain);
-      await page.waitForFunction(() => /^2 windows drawn/.test(document.querySelector('#status').textContent));
-      assert.deepEqual(await windowRects(page), ['0 0 640 1080', '640 0 1280 1080']);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-      assert.ok(readFileSync(await download.path()).equals(converted(plain)));
-    }
+    const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await updated(page, () => paste(page, deepest));
+    assert.match(await page.textContent('#status'), /^1 window drawn/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(deepest)));
     await context.close();
   });
 
