@@ -42,6 +42,7 @@ const calls = {
   gridText: ({ session }) => session.gridText(),
   shownGridSections: ({ session }) => session.shownGridSections(),
   readMonitorOption: ({ module }, text) => module.readMonitorOption(text),
+  formatted: ({ module }, bytes, keywordCase) => module.formatted(bytes, keywordCase),
   version: ({ module }) => module.version(),
 };
 

@@ -21,6 +21,7 @@
  *   gridText(): Promise<string | null>,
  *   shownGridSections(): Promise<SectionRecord[]>,
  *   readMonitorOption(text: string): Promise<MonitorOptionRecord>,
+ *   formatted(bytes: Uint8Array, keywordCase: string): Promise<string | null>,
  *   version: string,
  * }} Engine
  */
@@ -100,6 +101,7 @@ export async function loadEngine(script = workerAddress()) {
     gridText: () => /** @type {Promise<string | null>} */ (ask('gridText')),
     shownGridSections: () => /** @type {Promise<SectionRecord[]>} */ (ask('shownGridSections')),
     readMonitorOption: (text) => /** @type {Promise<MonitorOptionRecord>} */ (ask('readMonitorOption', text)),
+    formatted: (bytes, keywordCase) => /** @type {Promise<string | null>} */ (ask('formatted', bytes, keywordCase)),
     version,
   };
 }

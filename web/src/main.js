@@ -208,6 +208,7 @@ function listen(state) {
   byId('copy').addEventListener('click', async () => { await settled(state); await copyGrid(state); });
   byId('download-description').addEventListener('click', () => downloadDescription(state));
   byId('share').addEventListener('click', copyLink);
+  byId('format').addEventListener('click', () => formatText(state));
   const name = /** @type {HTMLInputElement} */ (byId('layout-name'));
   name.addEventListener('input', () => {
     state.layoutName = name.value.trim();
@@ -220,6 +221,25 @@ function listen(state) {
     byId('aside').hidden = true;
     notify('The description kept before the link is open again.', 'done');
   });
+}
+
+/**
+ * Lays the text out as tessary-preview --format does: only whitespace changes,
+ * and the grid file stays the same. One change of the text, one undo step.
+ * @param {PageState} state
+ */
+async function formatText(state) {
+  const view = editorOf(state);
+  const text = view.state.doc.toString();
+  const formatted = await state.engine.formatted(new TextEncoder().encode(text), 'upper');
+  if (formatted === null) {
+    notify('The description has an error; it can be formatted once it converts.', 'failed');
+  } else if (formatted === text) {
+    notify('The description is formatted already.', 'done');
+  } else {
+    replaceText(view, formatted);
+    notify('The description is formatted.', 'done');
+  }
 }
 
 /**

@@ -4,6 +4,7 @@ import type { EditorSession, MonitorOptionRecord, Severities } from './engine.js
 export interface TessaryModule {
   EditorSession: new () => EditorSession;
   readMonitorOption(text: string): MonitorOptionRecord;
+  formatted(bytes: Uint8Array, keywordCase: string): string | null;
   version(): string;
   Severity: Severities;
 }

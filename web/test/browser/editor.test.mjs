@@ -317,6 +317,36 @@ function limitSeed(name) {
   return readFileSync(path.join(folder, `limit-${name}.stack`), 'latin1');
 }
 
+describe('the editor formats', () => {
+  // What tessary-preview --format prints for a description.
+  function formattedByPreview(text) {
+    const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-'));
+    writeFileSync(path.join(folder, 'in.stack'), text);
+    return spawnSync(preview, ['--format', 'in.stack'], { cwd: folder, encoding: 'utf8' }).stdout;
+  }
+  const lines = (page) => page.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
+
+  test('Format lays the text out as tessary-preview --format does, and the grid file stays the same', async () => {
+    const text = 'monitor 1 hstack (   window 300!   # the sidebar\n vstack ( window window 2 ) )\n';
+    const { page, context } = await openEditor(browser, address + fragmentOf(text));
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    const before = converted(await lines(page));
+    await page.click('#format');
+    await page.waitForFunction(() => /formatted\.$/.test(document.querySelector('#notice')?.textContent ?? ''));
+    const formatted = await lines(page);
+    assert.equal(formatted, formattedByPreview(text));
+    assert.notEqual(formatted, text);
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(before));
+
+    await replaceText(page, 'MONITOR 1 HSTACK ( WINDOW 300 ! )');
+    await page.click('#format');
+    await page.waitForFunction(() => /has an error/.test(document.querySelector('#notice')?.textContent ?? ''));
+    await context.close();
+  });
+});
+
 describe('the editor never misleads', () => {
   test('hands the module the bytes a saved file holds: a lone CR stays a CR', async () => {
     // Within a comment a CR ends no line, for tessary: the whole text is one comment.
