@@ -1,22 +1,17 @@
-#include "lsp/stdio_channel.h"
+// The server's standard streams on Windows: binary mode, and a pipe peeked
+// at to see whether more is waiting.
 
-#include <cerrno>
-#include <cstdio>
-
-#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
+
+#include <cstdio>
+
+#include "lsp/stdio_channel.h"
 
 namespace {
 constexpr std::size_t readSize = 1 << 16;
 }
-
-#ifdef _WIN32
 
 void prepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
@@ -51,36 +46,3 @@ bool writeStandardOutput(const std::string& bytes) {
   }
   return true;
 }
-
-#else
-
-void prepareStandardStreams() {}
-
-bool readStandardInput(std::string& into) {
-  char block[readSize];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    into.append(block, static_cast<std::size_t>(n));
-    return true;
-  }
-}
-
-bool standardInputWaiting() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return ::poll(&input, 1, 0) > 0;
-}
-
-bool writeStandardOutput(const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-#endif
