@@ -2,7 +2,7 @@
 // --check words it, and the status line.
 import { setDiagnostics } from '@codemirror/lint';
 
-import { byId } from './dom.js';
+import { byId, showText } from './dom.js';
 import { statusKind, statusText } from './wording.js';
 
 /**
@@ -33,7 +33,7 @@ export function showDiagnostics(state, result) {
     for (const note of d.notes) mark(note, 'info');
   }
   view.dispatch(setDiagnostics(view.state, marks));
-  byId('report').textContent = result.report;
+  showText(byId('report'), result.report);
   showStatus(statusText(result), statusKind(result));
 }
 
@@ -43,6 +43,6 @@ export function showDiagnostics(state, result) {
  */
 export function showStatus(text, kind) {
   const status = byId('status');
-  status.textContent = text;
+  showText(status, text);
   status.className = kind;
 }

@@ -12,6 +12,16 @@ export function byId(id) {
 }
 
 /**
+ * Sets an element's text where it differs: a text set again is laid out
+ * again, which for a long one takes a good part of a frame.
+ * @param {HTMLElement} element
+ * @param {string} text
+ */
+export function showText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+/**
  * Says something that happened (a copy, a failure) in the page's live region.
  * @param {string} text
  * @param {'done' | 'failed'} kind

@@ -3,21 +3,21 @@
 // is replaced by a fresh one; the call that trapped says so.
 
 /**
- * @typedef {import('./picture-plan.js').Picture} Picture
+ * @typedef {import('./picture-plan.js').NumberedPictureUpdate} NumberedPictureUpdate
  * @typedef {'error' | 'warning' | 'note'} SeverityName
  * @typedef {{ severity: SeverityName, placed: boolean, line: number, column: number, offset: number, message: string,
  *   notes: DiagnosticRecord[] }} DiagnosticRecord
  * @typedef {{ number: number, x: number, y: number, width: number, height: number }} MonitorRecord
- * @typedef {{ group: number, monitor: number, x: string, y: string, width: string, height: string,
- *   offset: number, length: number }} WindowRecord
+ * @typedef {import('./window-table.js').WindowColumns} WindowColumns
  * @typedef {{ group: number, text: string }} SectionRecord
  * @typedef {{ read: boolean, error: string, number: number, width: number, height: number, placed: boolean,
  *   x: number, y: number }} MonitorOptionRecord
  * @typedef {{ geometryError?: string, errors: number, warnings: number, diagnostics: DiagnosticRecord[],
  *   report: string, gridBytes: number | null, gridHead: string | null, monitors: MonitorRecord[],
- *   windows: WindowRecord[], picture: Picture | null }} Inspection
+ *   windows: WindowTable, listed: string[], picture: NumberedPictureUpdate | null }} Inspection
+ *   listed: the window list's lines
  * @typedef {{
- *   inspect(bytes: Uint8Array, geometry: string, name: string): Promise<Inspection>,
+ *   inspect(bytes: Uint8Array, geometry: string, name: string, drawn: number | null): Promise<Inspection>,
  *   gridText(): Promise<string | null>,
  *   shownGridSections(): Promise<SectionRecord[]>,
  *   readMonitorOption(text: string): Promise<MonitorOptionRecord>,
@@ -25,6 +25,8 @@
  *   version: string,
  * }} Engine
  */
+
+import { WindowTable } from './window-table.js';
 
 // Large layouts show the head of their grid file.
 export const gridBytesShown = 32768;
@@ -97,7 +99,11 @@ export async function loadEngine(script = workerAddress()) {
   });
   const version = /** @type {string} */ (await ask('version'));
   return {
-    inspect: (bytes, geometry, name) => /** @type {Promise<Inspection>} */ (ask('inspect', bytes, geometry, name, gridBytesShown)),
+    inspect: async (bytes, geometry, name, drawn) => {
+      const result = /** @type {any} */ (await ask('inspect', bytes, geometry, name, gridBytesShown, drawn));
+      if (result.geometryError === undefined) result.windows = new WindowTable(/** @type {WindowColumns} */ (result.windows));
+      return /** @type {Inspection} */ (result);
+    },
     gridText: () => /** @type {Promise<string | null>} */ (ask('gridText')),
     shownGridSections: () => /** @type {Promise<SectionRecord[]>} */ (ask('shownGridSections')),
     readMonitorOption: (text) => /** @type {Promise<MonitorOptionRecord>} */ (ask('readMonitorOption', text)),

@@ -6,13 +6,14 @@ import { EditorSelection } from '@codemirror/state';
 
 import { byId, notify } from './dom.js';
 import { addMonitor, deleteElement, edgeChanges, elementAt, readLayout, splitWindow } from './layout-edits.js';
-import { neighbourWindow, windowAt } from './lookup.js';
+import { neighbourWindow } from './lookup.js';
 import { byteOffsetOf } from './text-offsets.js';
 
 /**
  * @typedef {import('./state.js').PageState} PageState
  * @typedef {import('@codemirror/view').EditorView} EditorView
  * @typedef {import('./layout-edits.js').EditResult} EditResult
+ * @typedef {import('./window-table.js').PlacedWindow} PlacedWindow
  */
 
 /** @param {PageState} state */
@@ -25,8 +26,8 @@ const editorOf = (state) => /** @type {EditorView} */ (state.editor);
 export function selectedWindow(state) {
   if (!state.current || state.current !== state.shown) return null;
   const view = editorOf(state);
-  const group = windowAt(state.current.windows, byteOffsetOf(view.state.doc.toString(), view.state.selection.main.head));
-  return group === null ? null : state.current.windows.find((w) => w.group === group) ?? null;
+  const group = state.current.windows.groupAt(byteOffsetOf(view.state.doc.toString(), view.state.selection.main.head));
+  return group === null ? null : state.current.windows.byGroup(group);
 }
 
 /**
@@ -35,7 +36,7 @@ export function selectedWindow(state) {
  * @param {number} group
  */
 function select(state, group) {
-  const window = state.shown?.windows.find((w) => w.group === group);
+  const window = state.shown?.windows.byGroup(group);
   if (!window || state.current !== state.shown) return;
   const at = state.toPosition(window.offset);
   editorOf(state).dispatch({ selection: EditorSelection.cursor(at), scrollIntoView: true });
@@ -86,7 +87,7 @@ export function addMonitorClause(state) {
 /**
  * The extent along an axis of an element's windows, in the picture's pixels.
  * @param {LayoutElement} element
- * @param {Map<number, import('./engine.js').WindowRecord>} windows by the text position of their element
+ * @param {Map<number, PlacedWindow>} windows by the text position of their element
  * @param {'x' | 'y'} axis
  */
 function extent(element, windows, axis) {
@@ -98,9 +99,9 @@ function extent(element, windows, axis) {
     if (e.kind !== 'window') pending.push(...e.children);
     const w = windows.get(e.start);
     if (e.kind === 'window' && w) {
-      const start = Number(axis === 'x' ? w.x : w.y);
+      const start = axis === 'x' ? w.x : w.y;
       from = Math.min(from, start);
-      to = Math.max(to, start + Math.max(0, Number(axis === 'x' ? w.width : w.height)));
+      to = Math.max(to, start + Math.max(0, axis === 'x' ? w.width : w.height));
     }
   }
   return { from, size: Math.max(0, to - from) };
@@ -120,7 +121,7 @@ function edgeBeside(state, group, axis, side) {
   if (!state.current || state.current !== state.shown) return null;
   const text = editorOf(state).state.doc.toString();
   const clauses = readLayout(text);
-  const window = state.current.windows.find((w) => w.group === group);
+  const window = state.current.windows.byGroup(group);
   let node = clauses && window ? elementAt(clauses, state.toPosition(window.offset)) : null;
   const kind = axis === 'x' ? 'hstack' : 'vstack';
   while (node?.parent) {
@@ -129,8 +130,8 @@ function edgeBeside(state, group, axis, side) {
     if (node.parent.kind === kind && (side === 'end' ? index < siblings.length - 1 : index > 0)) {
       const first = side === 'end' ? node : siblings[index - 1];
       const second = siblings[siblings.indexOf(first) + 1];
-      /** @type {Map<number, import('./engine.js').WindowRecord>} */
-      const windows = new Map(state.current.windows.map((w) => [state.toPosition(w.offset), w]));
+      /** @type {Map<number, PlacedWindow>} */
+      const windows = new Map([...state.current.windows].map((w) => [state.toPosition(w.offset), w]));
       const a = extent(first, windows, axis);
       const b = extent(second, windows, axis);
       return { first, start: a.from, firstSize: a.size, secondSize: b.size, axis };
@@ -242,9 +243,9 @@ export function listenToGestures(state) {
       readout(edge.firstSize + step, edge.secondSize - step);
       moveEdge(state, edge, edge.firstSize + step);
     } else if (direction) {
-      const window = selectedWindow(state) ?? state.current?.windows[0];
+      const window = selectedWindow(state) ?? (state.current?.windows.count ? state.current.windows.window(0) : null);
       if (!window) return;
-      const next = selectedWindow(state) ? neighbourWindow(state.current?.windows ?? [], window.group, direction) : window.group;
+      const next = selectedWindow(state) && state.current ? neighbourWindow(state.current.windows, window.group, direction) : window.group;
       if (next !== null) select(state, next);
     } else if (event.key === 'h' || event.key === 'H') {
       splitSideBySide(state);

@@ -1,5 +1,5 @@
 // The grid file: its head as the converter writes it, and the section of the window pointed at.
-import { byId } from './dom.js';
+import { byId, showText } from './dom.js';
 import { sectionOf, sectionsByGroup } from './lookup.js';
 
 /**
@@ -14,13 +14,16 @@ import { sectionOf, sectionsByGroup } from './lookup.js';
 export function showGrid(result) {
   const head = result?.gridHead ?? null;
   let shownText = result === null ? '' : 'The converter writes no grid file for this description.';
+  let rest = '';
   if (head !== null && result !== null) {
     shownText = head.replace(/\r\n/g, '\n');
     if (head.length < /** @type {number} */ (result.gridBytes)) {
-      shownText += `… ${result.gridBytes} bytes in all: download the grid file for the rest.\n`;
+      rest = `… ${result.gridBytes} bytes in all: download the grid file for the rest.`;
     }
   }
-  byId('grid').textContent = shownText;
+  // Apart, so that a count that changes leaves the long head as it is.
+  showText(byId('grid'), shownText);
+  showText(byId('grid-rest'), rest);
   /** @type {HTMLButtonElement} */ (byId('download')).disabled = head === null;
   /** @type {HTMLButtonElement} */ (byId('copy')).disabled = head === null;
 }

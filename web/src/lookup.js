@@ -1,16 +1,5 @@
-// Finding a window: by the place of the text the cursor is at, and by its
-// group number in the sections of the grid file.
-
-/**
- * The group of the window whose WINDOW element holds the byte offset, or null.
- * @param {ReadonlyArray<{ group: number, offset: number, length: number }>} windows
- * @param {number} offset
- * @returns {number | null}
- */
-export function windowAt(windows, offset) {
-  const found = windows.find((w) => offset >= w.offset && offset <= w.offset + w.length);
-  return found ? found.group : null;
-}
+// Finding a window's section of the grid file by its group number, and the
+// window next to another.
 
 /**
  * The sections by their group number, to look up as often as a pointer moves.
@@ -33,15 +22,15 @@ export function sectionOf(sections, group) {
 /**
  * The window next to one in a direction: of those whose middle lies that way,
  * the nearest, counting distance across the direction twice. null: none.
- * @param {ReadonlyArray<{ group: number, x: string, y: string, width: string, height: string }>} windows
+ * @param {Iterable<{ group: number, x: number, y: number, width: number, height: number }>} windows
  * @param {number} group
  * @param {'left' | 'right' | 'up' | 'down'} direction
  * @returns {number | null}
  */
 export function neighbourWindow(windows, group, direction) {
-  /** @param {{ x: string, y: string, width: string, height: string }} w */
-  const middle = (w) => [Number(w.x) + Number(w.width) / 2, Number(w.y) + Number(w.height) / 2];
-  const from = windows.find((w) => w.group === group);
+  /** @param {{ x: number, y: number, width: number, height: number }} w */
+  const middle = (w) => [w.x + w.width / 2, w.y + w.height / 2];
+  const from = [...windows].find((w) => w.group === group);
   if (!from) return null;
   const [fx, fy] = middle(from);
   const [ax, ay] = { left: [-1, 0], right: [1, 0], up: [0, -1], down: [0, 1] }[direction];

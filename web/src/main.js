@@ -9,10 +9,9 @@ import { EngineStopped, loadEngine } from './engine.js';
 import { exampleText, loadExamples } from './examples.js';
 import { geometryText, overlappingMonitors, settingOfOption, settingsProblem } from './geometry.js';
 import { showGrid, showSection } from './grid-panel.js';
-import { windowAt } from './lookup.js';
 import { clearMonitors, showMonitors } from './monitors.js';
 import { layoutAside, remember, startingLayout } from './persistence.js';
-import { clearPicture, fitLabels, markWindow, showPicture, showSelected, showStale, showWindowList } from './picture.js';
+import { clearPicture, markWindow, pictureResized, showPicture, showSelected, showStale, showWindowList } from './picture.js';
 import { listenToGestures } from './gestures.js';
 import { createState } from './state.js';
 import { byteOffsetOf, byteOffsets } from './text-offsets.js';
@@ -51,7 +50,7 @@ function showResult(state, text, bytes, result) {
     state.shown = result;
     state.sections = null;
     showPicture(state, result.picture);
-    showWindowList(result.windows);
+    showWindowList(result.windows, result.listed);
     showMonitors(state, result.monitors, () => refresh(state));
     showStale(null);
     markWindowAtCursor(state, editorOf(state));
@@ -62,7 +61,7 @@ function showResult(state, text, bytes, result) {
     // Nothing typed: nothing drawn, not the layout that was there before.
     state.shown = null;
     clearPicture(state);
-    showWindowList([]);
+    showWindowList(null, []);
     clearMonitors();
     showStale(null);
   } else if (state.shown !== null) {
@@ -101,10 +100,12 @@ async function inspectLatest(state) {
     const geometry = geometryText(state.monitorSettings);
     let result;
     try {
-      result = await state.engine.inspect(bytes, geometry, `${state.layoutName || 'layout'}.stack`);
+      result = await state.engine.inspect(bytes, geometry, `${state.layoutName || 'layout'}.stack`, state.picture);
     } catch (error) {
       if (!(error instanceof EngineStopped)) throw error;
       state.current = null;
+      // The next worker knows no picture: the next one is drawn whole.
+      state.picture = null;
       showGrid(null);
       showStatus(stoppedText(error.message), 'refused');
       if (state.shown !== null) showStale('the converter stopped on this description');
@@ -152,7 +153,7 @@ export function settled(state) {
  */
 function pointAt(state, group) {
   markWindow(group);
-  const found = group === null ? undefined : state.shown?.windows.find((w) => String(w.group) === group);
+  const found = group === null ? null : state.shown?.windows.byGroup(Number(group)) ?? null;
   showSection(state, found ? group : null);
   const marked = found && state.shown === state.current;
   markText(editorOf(state), marked ? { from: state.toPosition(found.offset), to: state.toPosition(found.offset + found.length) } : null);
@@ -168,7 +169,7 @@ function markWindowAtCursor(state, view) {
     return markWindow(null);
   }
   const offset = byteOffsetOf(view.state.doc.toString(), view.state.selection.main.head);
-  const group = windowAt(state.current.windows, offset);
+  const group = state.current.windows.groupAt(offset);
   markWindow(group);
   showSelected(group);
 }
@@ -194,7 +195,7 @@ function listen(state) {
     return target instanceof HTMLElement || target instanceof SVGElement ? target.dataset.group ?? null : null;
   };
   const picture = byId('picture');
-  new ResizeObserver(() => fitLabels()).observe(picture);
+  new ResizeObserver(([entry]) => pictureResized(entry.contentRect.width)).observe(picture);
   picture.addEventListener('mouseover', (event) => {
     const group = groupAt(event, '[data-group]');
     if (group !== null) pointAt(state, group);

@@ -1,16 +1,13 @@
 // The picture and its text alternative, the window list.
 import { byId } from './dom.js';
-import { pictureText, planPicture } from './picture-plan.js';
-import { windowTexts } from './wording.js';
+import { windowsListed } from './wording.js';
 
 /**
  * @typedef {import('./state.js').PageState} PageState
- * @typedef {import('./picture-plan.js').Picture} Picture
- * @typedef {import('./engine.js').WindowRecord} WindowRecord
+ * @typedef {import('./picture-plan.js').NumberedPictureUpdate} NumberedPictureUpdate
+ * @typedef {import('./window-table.js').WindowTable} WindowTable
  */
 
-// Large layouts show the head of their window list.
-const windowsListed = 1000;
 const svgNamespace = 'http://www.w3.org/2000/svg';
 
 /**
@@ -26,26 +23,27 @@ function parsedSvg(text) {
 }
 
 /**
- * Brings the picture on the page to the one given, redrawing only what changed.
+ * Brings the picture on the page to the one the update leads to: the whole
+ * picture drawn anew, or the changed elements replaced where they stand.
  * @param {PageState} state
- * @param {Picture} picture
+ * @param {NumberedPictureUpdate} update
  */
-export function showPicture(state, picture) {
+export function showPicture(state, update) {
   const container = byId('picture');
-  const root = container.querySelector('svg');
-  const plan = planPicture(root ? state.picture : null, picture);
-  if (plan.redraw || !root) {
-    container.replaceChildren(parsedSvg(pictureText(picture)));
+  if (update.redraw) {
+    container.replaceChildren(parsedSvg(update.text));
     fitLabels();
-  } else if (plan.changed.length > 0) {
-    const changed = plan.changed.map((i) => picture.elements[i]);
-    const parsed = parsedSvg(`<svg xmlns="${svgNamespace}">${changed.join('')}</svg>`);
+  } else if (update.changed.length > 0) {
+    // A change is always to the picture the page said it shows.
+    const root = /** @type {SVGSVGElement} */ (container.querySelector('svg'));
+    const parsed = parsedSvg(`<svg xmlns="${svgNamespace}">${update.elements.join('')}</svg>`);
     const replacements = [...parsed.children];
-    const drawn = [...root.children];
-    plan.changed.forEach((index, k) => drawn[index].replaceWith(replacements[k]));
+    // Looked up before any is replaced: a replacement stands where it was.
+    const drawn = update.changed.map((index) => root.children[index]);
+    drawn.forEach((element, k) => element.replaceWith(replacements[k]));
     fitLabels(replacements);
   }
-  state.picture = picture;
+  state.picture = update.id;
 }
 
 /** @param {PageState} state */
@@ -63,18 +61,33 @@ export function showStale(reason) {
   byId('stale').textContent = reason === null ? '' : `The last good layout, not the text's: ${reason}`;
 }
 
+// The picture's width on the screen as last observed: taken from the
+// observer, as reading it from the page would make the browser lay it out.
+let shownWidth = 0;
+
+/**
+ * Takes the picture's new width on the screen.
+ * @param {number} width
+ */
+export function pictureResized(width) {
+  shownWidth = width;
+  fitLabels();
+}
+
 /**
  * Sizes the labels in screen pixels, whatever the picture's scale: the SVG's
  * units are the monitors' pixels, so a label's size is divided by the scale.
  * A window too small for its size text shows its group number alone.
  * @param {Element[]} [changed] only these elements are new: the others are fitted
  */
-export function fitLabels(changed) {
+function fitLabels(changed) {
   const svg = byId('picture').querySelector('svg');
   if (!svg) return;
-  const scale = svg.getBoundingClientRect().width / (svg.viewBox.baseVal?.width || 1);
+  const scale = shownWidth / (svg.viewBox.baseVal?.width || 1);
   if (!(scale > 0)) return;
-  svg.style.setProperty('--screen-pixel', String(1 / scale));
+  // Set only when it changes: every label's style hangs on it.
+  const screenPixel = String(1 / scale);
+  if (svg.style.getPropertyValue('--screen-pixel') !== screenPixel) svg.style.setProperty('--screen-pixel', screenPixel);
   /** @type {Map<string, Element>} */
   const windows = new Map();
   const sizes = changed ? changed.filter((e) => e.matches('text.size')) : [...svg.querySelectorAll('text.size')];
@@ -88,28 +101,39 @@ export function fitLabels(changed) {
   }
 }
 
-/** @param {ReadonlyArray<WindowRecord>} windows */
-export function showWindowList(windows) {
-  const texts = windowTexts(windows, windowsListed);
+/**
+ * @param {WindowTable | null} windows
+ * @param {ReadonlyArray<string>} texts their lines
+ */
+export function showWindowList(windows, texts) {
   const list = byId('windows');
   while (list.children.length > texts.length) list.lastElementChild?.remove();
   texts.forEach((text, i) => {
     const item = /** @type {HTMLElement} */ (list.children[i] ?? list.appendChild(document.createElement('li')));
     if (item.textContent !== text) item.textContent = text;
-    const group = i < windowsListed ? windows[i]?.group : undefined;
+    const group = windows !== null && i < Math.min(windowsListed, windows.count) ? windows.window(i).group : undefined;
     if (group === undefined) delete item.dataset.group;
     else if (item.dataset.group !== String(group)) item.dataset.group = String(group);
   });
 }
+
+// What is marked and selected, to take the marks off without a search.
+/** @type {Element[]} */
+let marked = [];
+/** @type {Element | null} */
+let selected = null;
+
+/** @param {string} group */
+const windowRect = (group) => byId('picture').querySelector(`rect.window[data-group="${CSS.escape(group)}"]`);
 
 /**
  * Shows a window as selected; null shows none.
  * @param {number | string | null} group
  */
 export function showSelected(group) {
-  for (const selected of document.querySelectorAll('#picture .selected')) selected.classList.remove('selected');
-  if (group === null) return;
-  document.querySelector(`#picture rect.window[data-group="${CSS.escape(String(group))}"]`)?.classList.add('selected');
+  selected?.classList.remove('selected');
+  selected = group === null ? null : windowRect(String(group));
+  selected?.classList.add('selected');
 }
 
 /**
@@ -117,10 +141,13 @@ export function showSelected(group) {
  * @param {number | string | null} group
  */
 export function markWindow(group) {
-  for (const marked of document.querySelectorAll('.marked')) marked.classList.remove('marked');
+  for (const element of marked) element.classList.remove('marked');
+  marked = [];
   if (group === null) return;
-  const key = CSS.escape(String(group));
-  for (const element of document.querySelectorAll(`#picture rect.window[data-group="${key}"], #windows li[data-group="${key}"]`)) {
+  const item = byId('windows').querySelector(`li[data-group="${CSS.escape(String(group))}"]`);
+  for (const element of [windowRect(String(group)), item]) {
+    if (element === null) continue;
     element.classList.add('marked');
+    marked.push(element);
   }
 }

@@ -5,7 +5,6 @@
  * @typedef {import('./engine.js').Inspection} Inspection
  * @typedef {import('./engine.js').SectionRecord} SectionRecord
  * @typedef {import('./geometry.js').MonitorSetting} MonitorSetting
- * @typedef {import('./picture-plan.js').Picture} Picture
  * @typedef {import('@codemirror/view').EditorView} EditorView
  *
  * @typedef {object} PageState
@@ -19,7 +18,7 @@
  * @property {(offset: number) => number} toPosition from a byte offset of the text to its position
  * @property {Inspection | null} shown the last result without errors: the one the picture shows
  * @property {Map<string, string> | null} sections the shown grid file's sections, once looked up
- * @property {Picture | null} picture the picture as drawn on the page
+ * @property {number | null} picture the number the worker gave the picture drawn on the page
  * @property {ReturnType<typeof setTimeout> | undefined} rememberTimer
  * @property {number} wanted how many changes the page has been asked to take in
  * @property {number} inspected how many of them the module has looked at

@@ -7,14 +7,14 @@ function counted(n, one, many) {
 
 /**
  * The status line: refused, or how many windows are drawn and what was found.
- * @param {{ errors: number, warnings: number, windows: ArrayLike<unknown> }} result
+ * @param {{ errors: number, warnings: number, windows: { count: number } }} result
  */
 export function statusText(result) {
   const problems = [];
   if (result.errors) problems.push(counted(result.errors, 'error', 'errors'));
   if (result.warnings) problems.push(counted(result.warnings, 'warning', 'warnings'));
   if (result.errors > 0) return `Refused: ${problems.join(', ')}. The converter would write a grid file with zero groups.`;
-  return `${counted(result.windows.length, 'window', 'windows')} drawn${problems.length ? `, ${problems.join(', ')}` : ', no problems'}.`;
+  return `${counted(result.windows.count, 'window', 'windows')} drawn${problems.length ? `, ${problems.join(', ')}` : ', no problems'}.`;
 }
 
 /**
@@ -24,6 +24,9 @@ export function statusText(result) {
 export function statusKind(result) {
   return result.errors > 0 ? 'refused' : result.warnings > 0 ? 'warned' : 'clean';
 }
+
+// Large layouts show the head of their window list.
+export const windowsListed = 1000;
 
 /**
  * The window list's lines, the first limit windows and a line for the rest.

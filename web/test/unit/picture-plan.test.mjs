@@ -2,17 +2,16 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pictureText, planPicture } from '../../src/picture-plan.js';
+import { pictureText, pictureUpdate, planPicture } from '../../src/picture-plan.js';
 
 const opening = '<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1920 1080">';
 const picture = (elements, start = opening) => ({ opening: start, elements, closing: '</svg>' });
 const elements = (n) => Array.from({ length: n }, (_, i) => `<rect data-group="${i}"/>`);
 
-// The elements a plan leaves on the page: the drawn ones with the changed replaced.
-function applied(drawn, next, plan) {
-  if (plan.redraw) return [...next.elements];
+// The elements an update leaves on the page: the drawn ones with the changed replaced.
+function applied(drawn, update) {
   const result = [...drawn.elements];
-  for (const i of plan.changed) result[i] = next.elements[i];
+  update.changed.forEach((index, k) => { result[index] = update.elements[k]; });
   return result;
 }
 
@@ -23,9 +22,11 @@ describe('the picture plan', () => {
     changed[3] = '<rect data-group="3" width="5"/>';
     changed[39] = '<text>Monitor 1</text>';
     const next = picture(changed);
-    const plan = planPicture(drawn, next);
-    assert.deepEqual(plan, { redraw: false, changed: [3, 39] });
-    assert.deepEqual(applied(drawn, next, plan), next.elements);
+    assert.deepEqual(planPicture(drawn, next), { redraw: false, changed: [3, 39] });
+    const update = pictureUpdate(drawn, next);
+    assert.ok('changed' in update);
+    assert.deepEqual(update.changed, [3, 39]);
+    assert.deepEqual(applied(drawn, update), next.elements);
   });
 
   test('replaces nothing when nothing changed', () => {
@@ -40,6 +41,7 @@ describe('the picture plan', () => {
     const many = [...drawn.elements];
     for (const i of [0, 1, 2]) many[i] = '<rect/>';
     assert.deepEqual(planPicture(drawn, picture(many)), { redraw: true });
+    assert.deepEqual(pictureUpdate(drawn, picture(many)), { redraw: true, text: pictureText(picture(many)) });
   });
 
   test('the whole picture is the file the preview writes, one element a line', () => {

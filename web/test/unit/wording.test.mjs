@@ -6,11 +6,11 @@ import { statusKind, statusText, windowTexts } from '../../src/wording.js';
 
 describe('the wording', () => {
   test('the status line counts what was found', () => {
-    /** @type {Array<[{ errors: number, warnings: number, windows: number[] }, string, string]>} */
+    /** @type {Array<[{ errors: number, warnings: number, windows: { count: number } }, string, string]>} */
     const cases = [
-      [{ errors: 0, warnings: 0, windows: [1] }, '1 window drawn, no problems.', 'clean'],
-      [{ errors: 0, warnings: 2, windows: [1, 2] }, '2 windows drawn, 2 warnings.', 'warned'],
-      [{ errors: 1, warnings: 1, windows: [] }, 'Refused: 1 error, 1 warning. The converter would write a grid file with zero groups.', 'refused'],
+      [{ errors: 0, warnings: 0, windows: { count: 1 } }, '1 window drawn, no problems.', 'clean'],
+      [{ errors: 0, warnings: 2, windows: { count: 2 } }, '2 windows drawn, 2 warnings.', 'warned'],
+      [{ errors: 1, warnings: 1, windows: { count: 0 } }, 'Refused: 1 error, 1 warning. The converter would write a grid file with zero groups.', 'refused'],
     ];
     for (const [result, text, kind] of cases) {
       assert.equal(statusText(result), text);
