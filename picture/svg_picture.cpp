@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inspection/figure_text.h"
+#include "picture/caption_places.h"
 
 namespace {
 
@@ -77,6 +78,14 @@ void rectAttributes(Element& out, double x, double y, double width, double heigh
 }
 
 constexpr const char* warningColour = "#d62728";
+
+// Text is dark on a light halo: #111111 is at least 6.1:1 against every window
+// colour over a monitor, and the halo keeps it 18.9:1 wherever it stands on
+// more than that (windows over windows, the red marks).
+void textAttributes(Element& out, std::int64_t size) {
+  out << " font-size=\"" << size << "\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\""
+      << static_cast<double>(size) / 5 << "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+}
 
 // A window without room, where it stands: between its edges, as wide as a
 // line where it has no extent.
@@ -211,20 +220,34 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
     const double cx = w.grid.left.toDouble() + roomWide / 2;
     const double cy = w.grid.top.toDouble() + roomHigh / 2;
     out << "<text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
-        << cy - static_cast<double>(font) / 3 << "\" font-size=\"" << font
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << group
-        << "</text>";
+        << cy - static_cast<double>(font) / 3
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\"";
+    textAttributes(out, font);
+    out << ">" << group << "</text>";
     out.handTo(parts);
     out << "<text class=\"size\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
-        << cy + static_cast<double>(font) / 2 << "\" font-size=\"" << font / 2
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"#ffffff\">" << size
-        << "</text>";
+        << cy + static_cast<double>(font) / 2
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\"";
+    textAttributes(out, font / 2);
+    out << ">" << size << "</text>";
     out.handTo(parts);
   });
+  // Captions are estimated as wide as their glyphs and a line and a half high,
+  // room for what a sans-serif font reaches above and below the baseline.
+  const std::int64_t captionFont = font * 2 / 3;
+  const std::int64_t captionLine = captionFont + (captionFont + 1) / 2;
+  CaptionPlaces captions;
   for (const auto& [number, m] : monitors) {
-    out << "<text x=\"" << *m.x + font / 3 << "\" y=\"" << *m.y + m.height - font / 3
-        << "\" font-size=\"" << font * 2 / 3 << "\" fill=\"#333333\">Monitor "
-        << std::int64_t{number} << "</text>";
+    const std::string caption = "Monitor " + std::to_string(std::int64_t{number});
+    const std::int64_t x = *m.x + font / 3;
+    const std::int64_t baseline = *m.y + m.height - font / 3;
+    const auto wide = static_cast<std::int64_t>(std::ceil(
+        0.6 * static_cast<double>(captionFont * static_cast<std::int64_t>(caption.size()))));
+    const std::int64_t y = baseline - captions.place({x, baseline - captionFont, x + wide,
+                                                      baseline - captionFont + captionLine});
+    out << "<text class=\"caption\" x=\"" << x << "\" y=\"" << y << "\"";
+    textAttributes(out, captionFont);
+    out << ">" << caption << "</text>";
     out.handTo(parts);
   }
   parts.closing("</svg>");

@@ -6,8 +6,10 @@
 #include "inspection/layout_inspection.h"
 
 // An SVG picture of a layout in desktop pixels: each monitor's outline with
-// its number; each window a filled rectangle titled with its group number and
-// its size in pixels, and labelled with them where the label fits; a dashed
+// its number, a caption at its bottom-left that moves up clear of another's
+// where monitors overlap; each window a filled rectangle titled with its group
+// number and its size in pixels, and labelled with them where the label fits,
+// in dark text on a light halo that reads on every fill; a dashed
 // outline where a group's trigger rectangle differs from its grid rectangle;
 // in red, the part of a window beyond its monitor's edge, and a window without
 // room where it stands.

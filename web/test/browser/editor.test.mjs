@@ -77,6 +77,29 @@ function checked(text, name) {
   return spawnSync(preview, ['--check', name], { cwd: folder, encoding: 'utf8' }).stderr;
 }
 
+// WCAG 2 contrast of two colours given as [red, green, blue] from 0 to 255.
+function contrast(a, b) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.map((channel) => {
+      const v = channel / 255;
+      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+
+// A computed colour, "rgb(r, g, b)", as [r, g, b].
+function channels(colour) {
+  const match = /^rgb\((\d+), (\d+), (\d+)\)$/.exec(colour);
+  assert.ok(match, `a colour: ${colour}`);
+  return match.slice(1).map(Number);
+}
+
+// A fill of the given opacity over what lies under it.
+const over = (fill, opacity, under) => fill.map((channel, i) => opacity * channel + (1 - opacity) * under[i]);
+
 before(async () => {
   ({ server, url: address } = await serve(site));
   browser = await launch();
@@ -415,6 +438,54 @@ describe('the editor never misleads', () => {
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
     assert.equal(await page.inputValue('#monitor-1-x'), '-800');
+    await context.close();
+  });
+
+  test('draws every text to read on every window fill and on the monitor, in a light and a dark colour scheme', async () => {
+    // Eight windows: every colour the picture gives windows.
+    const text = `MONITOR 1 HSTACK ( ${'WINDOW '.repeat(8)})\n`;
+    for (const colorScheme of ['light', 'dark']) {
+      const { page, context } = await openEditor(browser, address + fragmentOf(text), { colorScheme });
+      await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 8);
+      const drawn = await page.evaluate(() => {
+        const style = (selector) => [...document.querySelectorAll(selector)].map((e) => getComputedStyle(e));
+        return {
+          texts: style('#picture svg text').map((s) => s.fill),
+          windows: style('#picture rect.window').map((s) => ({ fill: s.fill, opacity: Number(s.fillOpacity) })),
+          monitors: style('#picture rect.monitor').map((s) => s.fill),
+        };
+      });
+      assert.equal(drawn.texts.length, 8 * 2 + 1, colorScheme);
+      const monitor = channels(drawn.monitors[0]);
+      const fills = new Map([['the monitor', monitor]]);
+      for (const { fill, opacity } of drawn.windows) fills.set(fill, over(channels(fill), opacity, monitor));
+      assert.equal(fills.size, 1 + 8, colorScheme);
+      for (const ink of drawn.texts) {
+        for (const [name, under] of fills) {
+          const ratio = contrast(channels(ink), under);
+          assert.ok(ratio >= 4.5, `${colorScheme}: text in ${ink} on ${name} is ${ratio.toFixed(2)}:1`);
+        }
+      }
+      await context.close();
+    }
+  });
+
+  test('keeps the captions of monitors set at one origin apart', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW ) MONITOR 2 HSTACK ( WINDOW )\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.fill('#monitor-2-x', '0');
+    await page.fill('#monitor-2-y', '0');
+    await page.waitForFunction(() => document.querySelector('#picture rect.monitor[data-monitor="2"]')?.getAttribute('x') === '0');
+    const boxes = await page.$$eval('#picture svg text', (texts) => texts
+      .filter((t) => t.textContent?.startsWith('Monitor '))
+      .map((t) => {
+        const box = /** @type {SVGTextElement} */ (t).getBBox();
+        return { caption: t.textContent, left: box.x, top: box.y, right: box.x + box.width, bottom: box.y + box.height };
+      }));
+    assert.equal(boxes.length, 2);
+    const [a, b] = boxes;
+    const meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    assert.equal(meet, false, JSON.stringify(boxes));
     await context.close();
   });
 });
