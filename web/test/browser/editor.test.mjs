@@ -501,6 +501,28 @@ describe('the editor never loses a layout', () => {
     await context.close();
   });
 
+  test('survives the converter stopping mid-call: says so, keeps the last picture, and goes on in a fresh one', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // Every long text the module hands out goes through the worker's decoder:
+    // a decoder that throws stops the call inside the module, as a trap does.
+    const [worker] = page.workers();
+    await worker.evaluate(() => { TextDecoder.prototype.decode = () => { throw new RangeError('planted'); }; });
+    await updated(page, () => replaceText(page, 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )'));
+    assert.match(await page.textContent('#status'), /^The converter stopped on this description \(.*planted.*\) and was started afresh/);
+    assert.match(await page.textContent('#stale'), /the converter stopped on this description/);
+    assert.equal(await page.locator('#picture rect.window').count(), 2);
+    for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowLeft');
+    await updated(page, () => page.keyboard.type(' WINDOW'));
+    const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW WINDOW )';
+    assert.equal(await page.textContent('.cm-content'), text);
+    assert.equal(await page.locator('#picture rect.window').count(), 4);
+    assert.equal(await page.textContent('#stale'), '');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    await context.close();
+  });
+
   test('keeps a 5 MB paste out of the address, and says where it is kept', async () => {
     const text = `# ${'x'.repeat(5 * 1024 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
     const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
