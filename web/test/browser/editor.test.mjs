@@ -565,6 +565,11 @@ describe('the editor never loses a layout', () => {
     await page.selectOption('#monitor-choice', '5000');
     await page.selectOption('#monitor-5000-preset', '3840x2160');
     await page.waitForFunction(() => document.querySelector('#picture rect.monitor[data-monitor="5000"]')?.getAttribute('width') === '3840');
+    // The grid file's head is shown, and what it leaves out is counted.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const bytes = readFileSync(await download.path());
+    assert.ok((await page.textContent('#grid')).length < bytes.length);
+    assert.equal(await page.textContent('#grid-rest'), `… ${bytes.length} bytes in all: download the grid file for the rest.`);
     await context.close();
   });
 });
