@@ -495,6 +495,9 @@ describe('the editor never loses a layout', () => {
 
   test('opens the layout an earlier version kept in local storage, and moves it to this browser\'s store', async () => {
     const { page, context } = await open();
+    // This browser's store holds a layout already: the one an earlier version
+    // kept since is the newer.
+    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
     await page.evaluate(() => {
       localStorage.setItem('tessary.description', 'MONITOR 1 HSTACK ( WINDOW WINDOW )\n');
       localStorage.setItem('tessary.name', 'desk');
