@@ -5,7 +5,7 @@
 export const fragmentKey = 'layout=';
 
 // Browsers drop an address of about 2 MB; a description whose link would
-// pass this stays out of the address, kept in local storage only.
+// pass this stays out of the address, kept in this browser only.
 export const linkLimit = 256 * 1024;
 
 /** @param {string} text */

@@ -129,9 +129,10 @@ async function inspectLatest(state) {
  */
 function keepSoon(state, text) {
   clearTimeout(state.rememberTimer);
-  state.rememberTimer = setTimeout(() => {
-    const said = remember({ text, name: state.layoutName, monitors: geometryText(state.monitorSettings) });
-    byId('kept').textContent = said;
+  state.rememberTimer = setTimeout(async () => {
+    const said = await remember({ text, name: state.layoutName, monitors: geometryText(state.monitorSettings) });
+    // The same words again would be announced again.
+    if (byId('kept').textContent !== said) byId('kept').textContent = said;
   }, 300);
 }
 
@@ -216,7 +217,7 @@ function listen(state) {
     refresh(state);
   });
   byId('reopen-aside').addEventListener('click', async () => {
-    const aside = layoutAside();
+    const aside = await layoutAside();
     if (aside === null) return;
     await openLayout(state, aside);
     byId('aside').hidden = true;
@@ -265,7 +266,7 @@ async function main() {
     clearMonitors();
     replaceText(editorOf(state), text);
   });
-  const { layout, setAside } = startingLayout();
+  const { layout, setAside } = await startingLayout();
   let text = layout?.text ?? null;
   if (layout !== null) {
     await readMonitors(state, layout.monitors);

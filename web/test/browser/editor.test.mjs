@@ -71,6 +71,31 @@ function converted(text) {
   return run.status === 0 ? readFileSync(path.join(folder, 'out.grid')) : null;
 }
 
+// The text of the layout this browser keeps in its store ('current', or the one
+// set aside), or null.
+function keptText(page, record = 'current') {
+  return page.evaluate((key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tessary');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const request = open.result.transaction('layouts').objectStore('layouts').get(key);
+      request.onsuccess = () => {
+        open.result.close();
+        resolve(request.result?.text ?? null);
+      };
+    };
+  }), record);
+}
+
+// Waits until this browser keeps text, its writes being asynchronous.
+async function keptAs(page, text) {
+  const deadline = Date.now() + 10_000;
+  while ((await keptText(page)) !== text) {
+    if (Date.now() > deadline) assert.fail(`this browser keeps ${JSON.stringify(await keptText(page))}, not ${JSON.stringify(text)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
 function checked(text, name) {
   const folder = mkdtempSync(path.join(tmpdir(), 'tessary-web-'));
   writeFileSync(path.join(folder, name), text);
@@ -227,7 +252,7 @@ describe('the editor', () => {
     await shared.waitForSelector('body[data-ready="true"]');
     assert.equal(await shared.textContent('.cm-content'), text);
     await shared.close();
-    await page.goto(address);  // no fragment: what local storage kept
+    await page.goto(address);  // no fragment: what this browser kept
     await page.waitForSelector('body[data-ready="true"]');
     assert.equal(await page.textContent('.cm-content'), text);
     await context.close();
@@ -528,13 +553,20 @@ describe('the editor never loses a layout', () => {
     const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
     await paste(page, text);
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
-    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
-    assert.match(await page.textContent('#kept'), /^This description \(5242918 bytes\) is too large for the link/);
+    await page.waitForFunction(() => document.querySelector('#kept').textContent.startsWith('This description ('));
+    assert.match(await page.textContent('#kept'), /^This description \(5242918 bytes\) is too large for the link; this browser keeps it/);
     assert.equal(new URL(page.url()).hash, '');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.ok(readFileSync(await download.path()).equals(converted(text)));
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
     assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    const [reopened] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
+    const back = readFileSync(await reopened.path(), 'latin1');
+    assert.equal(back.length, text.length);
+    assert.equal(back, text);
     await context.close();
   });
 
@@ -542,8 +574,7 @@ describe('the editor never loses a layout', () => {
     const kept = 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )\n';
     const linked = 'MONITOR 1 VSTACK ( WINDOW )\n';
     const { page, context } = await open(kept);
-    await page.waitForFunction(() => localStorage.getItem('tessary.description') !== null);
-    await page.waitForFunction((t) => localStorage.getItem('tessary.description') === t, kept);
+    await keptAs(page, kept);
     await page.goto(address + fragmentOf(linked));
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
@@ -552,6 +583,81 @@ describe('the editor never loses a layout', () => {
     await page.click('#reopen-aside');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
     assert.equal(await page.textContent('#notice'), 'The description kept before the link is open again.');
+    await context.close();
+  });
+
+  test('opens the layout an earlier version kept in local storage, and moves it to this browser\'s store', async () => {
+    const { page, context } = await open();
+    // This browser's store holds a layout already: the one an earlier version
+    // kept since is the newer.
+    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
+    await page.evaluate(() => {
+      localStorage.setItem('tessary.description', 'MONITOR 1 HSTACK ( WINDOW WINDOW )\n');
+      localStorage.setItem('tessary.name', 'desk');
+      localStorage.setItem('tessary.monitors', '1=800x1080-800+0');
+      localStorage.setItem('tessary.aside.description', 'MONITOR 1 VSTACK ( WINDOW )\n');
+    });
+    for (let load = 0; load < 2; load++) {
+      await page.goto(address);
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.equal(await page.textContent('.cm-content'), 'MONITOR 1 HSTACK ( WINDOW WINDOW )');
+      assert.equal(await page.inputValue('#layout-name'), 'desk');
+      assert.equal(await page.inputValue('#monitor-1-x'), '-800');
+      assert.equal(await page.evaluate(() => localStorage.length), 0);
+    }
+    await context.close();
+  });
+
+  test('of two saves, the one made while the other is written is the one kept', async () => {
+    const large = `# ${'x'.repeat(300 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
+    const small = 'MONITOR 1 VSTACK ( WINDOW WINDOW WINDOW )\n';
+    const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await page.waitForFunction(() => document.querySelector('#kept').textContent !== '');
+    // Holds the store, as a long write in another tab does, and records what the page says meanwhile.
+    await page.evaluate(() => new Promise((resolve) => {
+      new MutationObserver((records) => {
+        const said = JSON.parse(sessionStorage.getItem('test.said') ?? '[]');
+        said.push(...records.flatMap((r) => [...r.addedNodes].map((n) => n.textContent)));
+        sessionStorage.setItem('test.said', JSON.stringify(said));
+      }).observe(document.querySelector('#kept'), { childList: true });
+      const open = indexedDB.open('tessary');
+      open.onsuccess = () => {
+        const store = open.result.transaction('layouts', 'readwrite').objectStore('layouts');
+        const hold = () => { if (sessionStorage.getItem('test.released') === null) store.get('current').onsuccess = hold; };
+        hold();
+        resolve();
+      };
+    }));
+    await paste(page, large);
+    await page.waitForURL((url) => url.hash === '');  // its save has begun
+    await replaceText(page, small);
+    await page.waitForURL((url) => url.hash === `${fragmentOf(small)}&name=sidebar`);
+    await page.evaluate(() => sessionStorage.setItem('test.released', 'yes'));
+    await page.waitForFunction(() => JSON.parse(sessionStorage.getItem('test.said') ?? '[]').length === 2);
+    const [first, second] = await page.evaluate(() => JSON.parse(sessionStorage.getItem('test.said')));
+    assert.match(first, /^This description \(307238 bytes\) is too large for the link; this browser keeps it/);
+    assert.equal(second, 'The description is kept in the link and in this browser.');
+    await page.goto(address);
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), small.trimEnd());
+    await context.close();
+  });
+
+  test('says when this browser would not keep the description, and what holds it then', async () => {
+    const { page, context } = await openEditor(browser, address, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
+    }));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    for (const [text, said] of [
+      [`# ${'x'.repeat(300 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`,
+        'This description (307238 bytes) is too large for the link and this browser would not keep it: download it to keep it.'],
+      ['MONITOR 1 HSTACK ( WINDOW WINDOW )\n', 'This browser would not keep the description; the link holds it.'],
+    ]) {
+      await paste(page, text);
+      await page.waitForFunction((t) => document.querySelector('#kept').textContent === t, said);
+    }
     await context.close();
   });
 
@@ -702,6 +808,12 @@ describe('the editor as one file', () => {
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.ok(readFileSync(await download.path()).equals(converted(text)));
+    // Chromium gives a page opened from disk a store of its own that lasts across loads.
+    await keptAs(page, text);
+    assert.equal(await page.textContent('#kept'), 'The description is kept in the link and in this browser.');
+    await page.goto(`file://${path.join(site, 'tessary-editor.html')}`);
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), text);
     await page.selectOption('#examples', 'two-monitors');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
     assert.deepEqual(requests.filter((url) => !url.startsWith('file:') && !url.startsWith('blob:')), []);
