@@ -14,8 +14,8 @@
  *   x: number, y: number }} MonitorOptionRecord
  * @typedef {{ geometryError?: string, errors: number, warnings: number, diagnostics: DiagnosticRecord[],
  *   report: string, gridBytes: number | null, gridHead: string | null, monitors: MonitorRecord[],
- *   windows: WindowTable, listed: string[], picture: NumberedPictureUpdate | null }} Inspection
- *   listed: the window list's lines
+ *   windows: WindowTable, listed: string[], picture: NumberedPictureUpdate | null }} Inspection listed: the
+ *   window list's lines
  * @typedef {{
  *   inspect(bytes: Uint8Array, geometry: string, name: string, drawn: number | null): Promise<Inspection>,
  *   gridText(): Promise<string | null>,

@@ -2,7 +2,7 @@
 // run through the converter's own code, in a worker, and the picture, the
 // diagnostics and the grid file follow it.
 import { showDiagnostics, showStatus } from './diagnostics.js';
-import { byId, notify } from './dom.js';
+import { byId, notify, showText } from './dom.js';
 import { copyGrid, copyLink, downloadDescription, downloadGrid } from './downloads.js';
 import { createEditor, markText, replaceText } from './editor.js';
 import { EngineStopped, loadEngine } from './engine.js';
@@ -131,8 +131,8 @@ function keepSoon(state, text) {
   clearTimeout(state.rememberTimer);
   state.rememberTimer = setTimeout(async () => {
     const said = await remember({ text, name: state.layoutName, monitors: geometryText(state.monitorSettings) });
-    // The same words again would be announced again.
-    if (byId('kept').textContent !== said) byId('kept').textContent = said;
+    // The same words set again would be announced again.
+    showText(byId('kept'), said);
   }, 300);
 }
 
