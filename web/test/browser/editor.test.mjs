@@ -527,18 +527,25 @@ describe('the editor never loses a layout', () => {
   });
 
   test('survives the converter stopping mid-call: says so, keeps the last picture, and goes on in a fresh one', async () => {
-    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )\n');
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
     // Every long text the module hands out goes through the worker's decoder:
     // a decoder that throws stops the call inside the module, as a trap does.
     const [worker] = page.workers();
     await worker.evaluate(() => { TextDecoder.prototype.decode = () => { throw new RangeError('planted'); }; });
-    await updated(page, () => replaceText(page, 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW )'));
+    // Each edit one change of the text, so that the stopped call is the only one.
+    const addWindow = async () => {
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      await updated(page, () => page.keyboard.insertText(' WINDOW'));
+    };
+    await addWindow();
     assert.match(await page.textContent('#status'), /^The converter stopped on this description \(.*planted.*\) and was started afresh/);
     assert.match(await page.textContent('#stale'), /the converter stopped on this description/);
     assert.equal(await page.locator('#picture rect.window').count(), 2);
-    for (let i = 0; i < 2; i++) await page.keyboard.press('ArrowLeft');
-    await updated(page, () => page.keyboard.type(' WINDOW'));
+    await addWindow();
     const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW WINDOW )';
     assert.equal(await page.textContent('.cm-content'), text);
     assert.equal(await page.locator('#picture rect.window').count(), 4);
