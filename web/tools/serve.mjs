@@ -26,6 +26,28 @@ export const securityHeaders = {
   'X-Frame-Options': 'DENY',
 };
 
+// The editor's page runs only scripts of this origin (and compiles its
+// WebAssembly), as its own meta element says; sent as a header too, it holds
+// from the first byte of the page and cannot be dropped from its text. The
+// page as one file keeps the policy of its meta element alone, which allows
+// its inline script by hash.
+export const pagePolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; " +
+  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; base-uri 'none'; form-action 'none'; " +
+  "frame-ancestors 'none'";
+
+const allowed = 'GET, HEAD';
+
+// How many connections are held at once and how long each may take: far below
+// the 1024 descriptors a process usually has, so that clients which open
+// connections and never finish a request cannot shut out everyone else.
+export const defaultLimits = {
+  connections: 128,
+  headersMs: 10000,
+  requestMs: 30000,
+  idleMs: 5000,
+  stalledMs: 30000,
+};
+
 /**
  * The file a request's path names under base, or a status to answer with:
  * 400 for a path that is no path or cannot be decoded, 404 for one outside base.
@@ -52,7 +74,11 @@ export function fileOf(base, target) {
  * @param {string} text
  */
 function answer(response, status, text) {
-  response.writeHead(status, { ...securityHeaders, 'Content-Type': 'text/plain; charset=utf-8' });
+  response.writeHead(status, {
+    ...securityHeaders,
+    'Content-Type': 'text/plain; charset=utf-8',
+    ...(status === 405 ? { Allow: allowed } : {}),
+  });
   response.end(`${text}\n`);
 }
 
@@ -75,6 +101,7 @@ async function respond(base, request, response) {
   }
   response.writeHead(200, {
     ...securityHeaders,
+    ...(found.file === path.join(base, 'index.html') ? { 'Content-Security-Policy': pagePolicy } : {}),
     'Content-Type': types[/** @type {keyof types} */ (path.extname(found.file))] ?? 'application/octet-stream',
     'Content-Length': size,
   });
@@ -84,18 +111,72 @@ async function respond(base, request, response) {
   stream.pipe(response);
 }
 
-// Starts serving root; resolves to the server and its address once it listens.
-export function serve(root, port = 0) {
+/**
+ * Holds at most `connections` connections: a new one beyond them closes the
+ * oldest that is not being answered (one still sending its request, or idle
+ * between requests), so a crowd of connections that never finish a request
+ * gives way to each client that comes; only when every one is being answered
+ * is the new one closed.
+ * @param {import('node:http').Server} server
+ * @param {number} connections
+ */
+function capConnections(server, connections) {
+  /** @type {Set<import('node:net').Socket>} */
+  const open = new Set();
+  /** @type {Set<import('node:net').Socket>} */
+  const answering = new Set();
+  server.on('connection', (socket) => {
+    if (open.size >= connections) {
+      const idle = [...open].find((held) => !answering.has(held));
+      if (!idle) return socket.destroy();
+      open.delete(idle);
+      idle.destroy();
+    }
+    open.add(socket);
+    socket.on('close', () => {
+      open.delete(socket);
+      answering.delete(socket);
+    });
+  });
+  server.on('request', (request, response) => {
+    answering.add(request.socket);
+    response.on('close', () => answering.delete(request.socket));
+  });
+}
+
+/**
+ * Starts serving root; resolves to the server and its address once it listens.
+ * @param {string} root
+ * @param {number} [port]
+ * @param {Partial<typeof defaultLimits>} [overrides] shorter limits, for tests
+ */
+export function serve(root, port = 0, overrides = {}) {
   const base = path.resolve(root);
-  const server = http.createServer((request, response) => {
+  const limits = { ...defaultLimits, ...overrides };
+  const server = http.createServer({
+    headersTimeout: limits.headersMs,
+    requestTimeout: limits.requestMs,
+    keepAliveTimeout: limits.idleMs,
+    connectionsCheckingInterval: Math.min(1000, limits.headersMs / 2),
+  }, (request, response) => {
     respond(base, request, response).catch(() => {
       if (!response.headersSent) answer(response, 500, 'the file could not be read');
       else response.destroy();
     });
   });
-  // A request node cannot even parse (a bad request line, a header too long) gets 400, not a dropped server.
-  server.on('clientError', (_error, socket) => {
-    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+  // An answer its client stops reading is given up.
+  server.setTimeout(limits.stalledMs, (socket) => socket.destroy());
+  capConnections(server, limits.connections);
+  // CONNECT asks for a tunnel, which node hands over as a bare socket.
+  server.on('connect', (_request, socket) => {
+    socket.end(`HTTP/1.1 405 Method Not Allowed\r\nAllow: ${allowed}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+  });
+  // A request node cannot even parse (a bad request line, a header too long)
+  // gets 400, not a dropped server; one that does not come in time, 408.
+  server.on('clientError', (error, socket) => {
+    const status = /** @type {NodeJS.ErrnoException} */ (error).code === 'ERR_HTTP_REQUEST_TIMEOUT'
+      ? '408 Request Timeout' : '400 Bad Request';
+    if (socket.writable) socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
     else socket.destroy();
   });
   return new Promise((resolve, reject) => {
