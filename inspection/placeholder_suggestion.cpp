@@ -1,6 +1,8 @@
 #include "inspection/placeholder_suggestion.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <span>
 
 #include "inspection/close_word.h"
@@ -36,6 +38,12 @@ std::optional<std::string> meantPlaceholder(std::string_view written) {
   if (digits == std::string_view::npos) return std::nullopt;
   std::size_t name = inside.find_first_not_of("0123456789", digits + 1);
   if (name == std::string_view::npos) return std::nullopt;
+  // A monitor number the reader cannot take (beyond 32 bits, a lone '-') makes
+  // no placeholder of any name, so nothing close can be offered.
+  const std::string_view number = inside.substr(digits, name - digits);
+  std::int32_t value = 0;
+  const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (failure != std::errc() || end != number.data() + number.size()) return std::nullopt;
   constexpr std::string_view monitor[] = {"Monitor"};
   const std::optional<std::string_view> prefix = meant(inside.substr(0, digits), monitor);
   const std::optional<std::string_view> placeholder = meant(inside.substr(name), placeholderNames);
@@ -43,9 +51,6 @@ std::optional<std::string> meantPlaceholder(std::string_view written) {
   // Appended piece by piece: GCC 12 warns falsely of a literal joined to a string in release
   // builds.
   std::string meant(1, '[');
-  meant.append(*prefix)
-      .append(inside.substr(digits, name - digits))
-      .append(*placeholder)
-      .append(1, ']');
+  meant.append(*prefix).append(number).append(*placeholder).append(1, ']');
   return meant;
 }
