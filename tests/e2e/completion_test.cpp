@@ -32,8 +32,10 @@ class Completion : public ::testing::Test {
     writeFileBytes(path(".bashrc"),
                    std::string("source ") + bashCompletion + "\n" + "source '" + completions +
                        "/tessary'\n" + "source '" + completions + "/tessary-preview'\n" +
+                       "source '" + completions + "/tessary-lsp'\n" +
                        "tessary() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
                        "tessary-preview() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
+                       "tessary-lsp() { printf '[%s]' \"$@\"; printf '\\n'; }\n"
                        "bind 'set show-all-if-ambiguous on'\n"
                        "PS1='" +
                        prompt + "'\n");
@@ -105,13 +107,23 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--picture",
-                   "--scale", "--version", "--werror"}));
+            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
+                   "--picture", "--scale", "--version", "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
+  EXPECT_EQ(listed("tessary-preview -\t"),
+            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
+                   "--picture", "--scale", "--version", "--werror", "-i"}));
+  EXPECT_EQ(ran("tessary-preview --format -i\tl\t"), (Words{"--format", "-i", "layout.stack"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));
   EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"),
             (Words{"--format", "--keyword-case", "lower"}));
+}
+
+TEST_F(Completion, TessaryLspOffersItsOptionsAndNoFiles) {
+  EXPECT_EQ(listed("tessary-lsp \t"), (Words{"--help", "--stdio", "--version"}));
+  EXPECT_EQ(ran("tessary-lsp --st\t"), (Words{"--stdio"}));
+  EXPECT_EQ(ran("tessary-lsp --v\t"), (Words{"--version"}));
 }
 
 // bash splits a word at "=", so what is offered after one is the rest of the size.
