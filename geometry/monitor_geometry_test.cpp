@@ -24,6 +24,15 @@ TEST(MonitorOption, ReadsSizeAndOptionalOrigin) {
   ASSERT_TRUE(parseMonitorOption("3=1280x1024", number, sizeOnly, error));
   EXPECT_FALSE(sizeOnly.x.has_value());
 
+  // The largest side and the farthest origin are taken.
+  MonitorGeometry largest;
+  ASSERT_TRUE(parseMonitorOption("1=1000000x1000000-1000000000+1000000000", number, largest, error))
+      << error;
+  EXPECT_EQ(largest.width, 1000000);
+  EXPECT_EQ(largest.height, 1000000);
+  EXPECT_EQ(largest.x, -1000000000);
+  EXPECT_EQ(largest.y, 1000000000);
+
   // A capital X, as sizes are often written.
   MonitorGeometry capital;
   ASSERT_TRUE(parseMonitorOption("4=2560X1440", number, capital, error)) << error;
@@ -50,8 +59,14 @@ TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
       {"2=100x-5", "--monitor 2=100x-5: width and height must be from 1 to 1000000 pixels"},
       {"2=1000001x100",
        "--monitor 2=1000001x100: width and height must be from 1 to 1000000 pixels"},
+      {"1=1000001x1000",
+       "--monitor 1=1000001x1000: width and height must be from 1 to 1000000 pixels"},
+      {"1=1000x1000001",
+       "--monitor 1=1000x1000001: width and height must be from 1 to 1000000 pixels"},
       {"2=10x10+1000000001+0",
        "--monitor 2=10x10+1000000001+0: an origin must lie within 1000000000 pixels of 0"},
+      {"2=10x10+0-1000000001",
+       "--monitor 2=10x10+0-1000000001: an origin must lie within 1000000000 pixels of 0"},
   };
   for (const auto& [text, message] : cases) {
     std::int32_t number = 0;
