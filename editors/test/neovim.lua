@@ -5,6 +5,8 @@
 
 local work = os.getenv('WORK')
 local failures = {}
+-- Neovim 0.10 renamed it; Debian 12 has 0.7.
+local clients = vim.lsp.get_clients or vim.lsp.get_active_clients
 
 local function check(condition, what)
   if not condition then table.insert(failures, what) end
@@ -12,7 +14,7 @@ local function check(condition, what)
 end
 
 local function finish()
-  for _, client in ipairs(vim.lsp.get_active_clients()) do client.stop() end
+  for _, client in ipairs(clients()) do client.stop() end
   if #failures > 0 then
     io.stderr:write('neovim: ' .. table.concat(failures, '\nneovim: ') .. '\n')
     vim.cmd('cquit 1')
@@ -22,7 +24,8 @@ end
 
 local function attached(buffer)
   local names = {}
-  for _, client in pairs(vim.lsp.buf_get_clients(buffer)) do table.insert(names, client.name) end
+  local list = vim.lsp.get_clients and vim.lsp.get_clients({ bufnr = buffer }) or vim.lsp.buf_get_clients(buffer)
+  for _, client in pairs(list) do table.insert(names, client.name) end
   return names
 end
 
@@ -40,7 +43,7 @@ local function run()
   vim.cmd('edit ' .. vim.fn.fnameescape(work .. '/other.stack'))
   local other = vim.api.nvim_get_current_buf()
   check(vim.wait(5000, function() return #attached(other) > 0 end, 20), 'the second description is attached')
-  check(#vim.lsp.get_active_clients() == 1, 'one server for both descriptions, not ' .. #vim.lsp.get_active_clients())
+  check(#clients() == 1, 'one server for both descriptions, not ' .. #clients())
 
   -- The monitors of init_options: the window of 1=2560x1440.
   local answers = vim.lsp.buf_request_sync(other, 'textDocument/hover', {
