@@ -317,8 +317,8 @@ struct FileReplacement::Platform {
   int beginBeside(int folder, const std::string& name, int existing);
   // Opens fd_ on a new file in folder, unnamed where it can be.
   int makeTemporary(int folder, const std::string& name, mode_t mode);
-  // Gives the temporary the owner, mode and extended attributes of the
-  // existing file; false where it cannot have them all.
+  // Gives the temporary the owner and extended attributes of the existing
+  // file, and notes the mode it is to have; false where it cannot have them all.
   bool takeOver(int existing);
   // Links the unnamed temporary into folder_ under a temporary name.
   int nameTemporary();
@@ -342,6 +342,9 @@ struct FileReplacement::Platform {
   bool unnamed_ = false;        // the temporary beside has no name yet
   bool createdTarget_ = false;  // the target did not exist before begin
   int writeError_ = 0;          // the first failed write
+  // The old file's mode, given to the temporary after its last write: an
+  // ordinary user's write clears the set-user-ID and set-group-ID bits.
+  std::optional<mode_t> keptMode_;
 };
 
 FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
@@ -484,7 +487,8 @@ bool FileReplacement::Platform::takeOver(int existing) {
   mode_t mode = old.st_mode & 07777;
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid) mode &= ~S_ISUID;
   if (now.st_gid != old.st_gid) mode &= ~S_ISGID;
-  return ::fchmod(fd_, mode) == 0 && carryAttributes(existing, fd_);
+  keptMode_ = mode;
+  return carryAttributes(existing, fd_);
 }
 
 int FileReplacement::Platform::nameTemporary() {
@@ -574,6 +578,7 @@ int FileReplacement::Platform::commit() {
 }
 
 int FileReplacement::Platform::placeBeside() {
+  if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) return errno;
   int error = 0;
   {
     // From naming the temporary to its rename, nothing stops half-way.
@@ -613,6 +618,7 @@ void FileReplacement::Platform::close() {
   closeIfOpen(target_);
   closeIfOpen(folder_);
   unnamed_ = false;
+  keptMode_.reset();
   disarmSignals();
   mode_ = Mode::None;
 }

@@ -293,6 +293,21 @@ TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   EXPECT_EQ(taken.st_mode & 0777, 0775u);
 }
 
+TEST_F(Replacement, AnOrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile) {
+  // Root's writes keep the bits anyway; an ordinary user's clear them.
+  const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
+  placeFolder("mine", user, group, 0755);
+  placeFile("mine/tool.grid", "old", user, group, 06750);
+  // Large enough that the contents take more than one write.
+  writeFileBytes(path("in.stack"), largeDescription(4, 2000));
+  ProgramRun run = tessary("mine/tool.grid", user == ::geteuid() ? 0 : user, group);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFileBytes(path("mine/tool.grid")), "old");
+  EXPECT_EQ(statOf(path("mine/tool.grid")).st_mode & 07777, 06750u);
+  EXPECT_EQ(entriesOf(path("mine")), std::vector<std::string>{"tool.grid"});
+}
+
 // Access control lists as getfacl shows them, without the header, one entry a line.
 class AccessControlledReplacement : public Replacement {
  protected:
