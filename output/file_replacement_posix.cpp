@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -179,6 +180,51 @@ int descriptorNamed(const std::string& path) {
     current = next.front() == '/' ? next : folder + "/" + next;
   }
   return -1;
+}
+
+// Whether the way to path, followed link by link as the kernel follows it,
+// crosses a link that another user planted in a sticky folder every user may
+// write: one that belongs to neither the caller nor the folder's owner. The
+// kernel refuses to follow such a link only where fs.protected_symlinks is on;
+// this refuses it whatever the setting. Where the way breaks off, the open
+// says why.
+bool crossesAPlantedLink(const std::string& path) {
+  const uid_t caller = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+  std::vector<std::string> ahead;  // the names still to follow, the next one last
+  auto pushNames = [&ahead](const std::string& names) {
+    std::vector<std::string> split;
+    for (std::string::size_type at = 0; at <= names.size();) {
+      std::string::size_type slash = std::min(names.find('/', at), names.size());
+      if (slash > at) split.push_back(names.substr(at, slash - at));
+      at = slash + 1;
+    }
+    ahead.insert(ahead.end(), split.rbegin(), split.rend());
+  };
+  // The folders reached hold no link, so NAME/.. is the folder NAME is in.
+  std::string reached = !path.empty() && path.front() == '/' ? "" : ".";
+  pushNames(path);
+  for (int links = 0; !ahead.empty();) {
+    const std::string next = reached + "/" + ahead.back();
+    ahead.pop_back();
+    struct stat entry {};
+    if (::lstat(next.c_str(), &entry) != 0) return false;
+    if (!S_ISLNK(entry.st_mode)) {
+      reached = next;
+      continue;
+    }
+    struct stat folder {};
+    if (++links > 40 || ::stat(reached.empty() ? "/" : reached.c_str(), &folder) != 0) return false;
+    constexpr mode_t everyoneMayAdd = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & everyoneMayAdd) == everyoneMayAdd && entry.st_uid != folder.st_uid &&
+        entry.st_uid != caller)
+      return true;
+    char target[PATH_MAX];
+    ssize_t size = ::readlink(next.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return false;
+    if (target[0] == '/') reached.clear();
+    pushNames(std::string(target, static_cast<std::size_t>(size)));
+  }
+  return false;
 }
 
 // Where the file behind an open descriptor stands, as the kernel resolved it.
@@ -367,6 +413,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int FileReplacement::Platform::begin(const std::string& path) {
+  if (crossesAPlantedLink(path)) return EACCES;
   if (int n = descriptorNamed(path); n >= 0) {
     std::fflush(nullptr);  // what the run printed before comes before the contents
     fd_ = ::fcntl(n, F_DUPFD_CLOEXEC, 0);
@@ -399,7 +446,9 @@ int FileReplacement::Platform::begin(const std::string& path) {
   // opening anything else (a pipe, say) may wait, and must stay interruptible.
   std::optional<SignalsHeld> heldWhileCreating;
   if (createdTarget_) heldWhileCreating.emplace();
-  target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // A name that was no link when checked is not followed should one be put there since.
+  const int unlessALink = S_ISLNK(link.st_mode) ? 0 : O_NOFOLLOW;
+  target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | unlessALink, 0666);
   if (target_ < 0) return errno;
   struct stat opened {};
   if (::fstat(target_, &opened) != 0) return errno;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,45 +118,68 @@ class Replacement : public ::testing::Test {
   ReachableCopy reachable{TESSARY_BINARY};
 };
 
+// Sets fs.protected_symlinks where root may, for as long as this lives.
 class KernelLinkProtection {
  public:
-  // Turns on fs.protected_symlinks where it is off and root may, for as long as this lives.
-  KernelLinkProtection() {
-    std::ifstream("/proc/sys/fs/protected_symlinks") >> previous_;
-    if (previous_ != "1") std::ofstream("/proc/sys/fs/protected_symlinks") << "1";
+  explicit KernelLinkProtection(const std::string& setting) {
+    std::ifstream(file) >> previous_;
+    if (previous_ != setting) std::ofstream(file) << setting;
     std::string now;
-    std::ifstream("/proc/sys/fs/protected_symlinks") >> now;
-    on_ = now == "1";
+    std::ifstream(file) >> now;
+    set_ = now == setting;
   }
   ~KernelLinkProtection() {
-    if (previous_ != "1" && !previous_.empty())
-      std::ofstream("/proc/sys/fs/protected_symlinks") << previous_;
+    if (!previous_.empty()) std::ofstream(file) << previous_;
   }
-  bool on() const { return on_; }
+  bool set() const { return set_; }
 
  private:
+  static constexpr const char* file = "/proc/sys/fs/protected_symlinks";
   std::string previous_;
-  bool on_ = false;
+  bool set_ = false;
 };
 
-TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedirectIs) {
+TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedWhateverTheKernelSetting) {
   requireRoot();
   if (IsSkipped()) return;
-  KernelLinkProtection protection;
-  if (!protection.on()) GTEST_SKIP() << "fs.protected_symlinks is off and cannot be turned on";
-  std::filesystem::create_directory(path("public"));
-  ::chmod(path("public").c_str(), 01777);
+  placeFolder("public", 0, 0, 01777);
+  placeFolder("public/inner", 0, 0, 0755);
   writeFileBytes(path("precious"), "the user's own file");
   const std::string link = path("public/out.grid");
   ASSERT_EQ(::symlink(path("precious").c_str(), link.c_str()), 0);
   ASSERT_EQ(::lchown(link.c_str(), nobody, nogroup), 0);
+  // Planted as a folder on the way, and as the second link of a chain.
+  ASSERT_EQ(::symlink(path("").c_str(), path("public/way").c_str()), 0);
+  ASSERT_EQ(::lchown(path("public/way").c_str(), nobody, nogroup), 0);
+  ASSERT_EQ(::symlink("../out.grid", path("public/inner/chain.grid").c_str()), 0);
+  // Links of the caller or of the folder's owner are followed.
+  placeFolder("public/theirs", nobody, nogroup, 01777);
+  ASSERT_EQ(::symlink(path("theirs.grid").c_str(), path("public/theirs/out.grid").c_str()), 0);
+  ASSERT_EQ(::lchown(path("public/theirs/out.grid").c_str(), nobody, nogroup), 0);
+  ASSERT_EQ(::symlink(path("mine.grid").c_str(), path("public/mine.grid").c_str()), 0);
 
-  EXPECT_NE(shell(": > " + shellQuoted(link)).status, 0);
-  ProgramRun run = tessary(link);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Tessary: cannot write " + link + ": Permission denied\n");
-  EXPECT_EQ(readFileBytes(path("precious")), "the user's own file");
-  EXPECT_EQ(entriesOf(path("public")), std::vector<std::string>{"out.grid"});
+  for (const char* setting : {"0", "1"}) {
+    KernelLinkProtection protection(setting);
+    if (!protection.set()) {
+      std::printf("note: fs.protected_symlinks cannot be set to %s here\n", setting);
+      continue;
+    }
+    for (const std::string& planted :
+         {link, path("public/way/precious"), path("public/inner/chain.grid")}) {
+      ProgramRun run = tessary(planted);
+      EXPECT_EQ(run.status, 1) << setting << " " << planted;
+      EXPECT_EQ(run.err, "Tessary: cannot write " + planted + ": Permission denied\n") << setting;
+      EXPECT_EQ(readFileBytes(path("precious")), "the user's own file") << setting;
+    }
+    EXPECT_EQ(entriesOf(path("public")),
+              (std::vector<std::string>{"inner", "mine.grid", "out.grid", "theirs", "way"}));
+    for (const char* followed : {"public/theirs/out.grid", "public/mine.grid"}) {
+      ProgramRun run = tessary(followed);
+      EXPECT_EQ(run.status, 0) << setting << " " << followed << " " << run.err;
+    }
+    EXPECT_EQ(readFileBytes(path("theirs.grid")), fixtureGrid("weighted-columns"));
+    EXPECT_EQ(readFileBytes(path("mine.grid")), fixtureGrid("weighted-columns"));
+  }
 }
 
 TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) {
