@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -34,11 +35,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "reader/source_location.h"
 
 namespace {
 
@@ -284,6 +288,17 @@ int reserveRoom(int fd, off_t oldSize, off_t size) {
   return error;
 }
 
+// Writes size bytes at offset into fd, in as few calls as the kernel takes them.
+int writeAt(int fd, const char* bytes, std::size_t size, off_t offset) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t n = ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 // The names of a file's extended attributes, or nullopt when they cannot be read.
 std::optional<std::vector<std::string>> attributeNames(int fd) {
   std::vector<char> list;
@@ -372,6 +387,8 @@ struct FileReplacement::Platform {
   void write(std::string_view bytes);
   int copyIntoTarget(int from);
   int commit();
+  // What an error means to the user: where the temporary folder failed, it says so.
+  FileFailure failure(int error) const;
   // Renames the complete temporary over the target, or copies it in.
   int placeBeside();
   // Removes what was made for an uncommitted replacement, then closes.
@@ -380,14 +397,16 @@ struct FileReplacement::Platform {
   void close();
 
   Mode mode_ = Mode::None;
-  int fd_ = -1;                 // where the contents go
-  int target_ = -1;             // the file itself, open for writing, when it exists
-  int folder_ = -1;             // the folder of the temporary beside the target
-  std::string name_;            // the target's name in folder_
-  std::string temporary_;       // the temporary's name in folder_, once it has one
-  bool unnamed_ = false;        // the temporary beside has no name yet
-  bool createdTarget_ = false;  // the target did not exist before begin
-  int writeError_ = 0;          // the first failed write
+  int fd_ = -1;                  // where the contents go
+  int target_ = -1;              // the file itself, open for writing, when it exists
+  int folder_ = -1;              // the folder of the temporary beside the target
+  std::string name_;             // the target's name in folder_
+  std::string temporary_;        // the temporary's name in folder_, once it has one
+  bool unnamed_ = false;         // the temporary beside has no name yet
+  bool createdTarget_ = false;   // the target did not exist before begin
+  int writeError_ = 0;           // the first failed write
+  std::string temporaryFolder_;  // where the temporary elsewhere is, once begun
+  std::string failedIn_;         // the temporary folder, when the failure was there
   // The old file's mode, given to the temporary after its last write: an
   // ordinary user's write clears the set-user-ID and set-group-ID bits.
   std::optional<mode_t> keptMode_;
@@ -398,12 +417,20 @@ FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
 FileReplacement::~FileReplacement() = default;
 
 FileFailure FileReplacement::begin(const std::string& path) {
-  return failureOf(platform_->begin(path));
+  platform_->failedIn_.clear();
+  return platform_->failure(platform_->begin(path));
 }
 
 void FileReplacement::write(std::string_view bytes) { platform_->write(bytes); }
 
-FileFailure FileReplacement::commit() { return failureOf(platform_->commit()); }
+FileFailure FileReplacement::commit() { return platform_->failure(platform_->commit()); }
+
+FileFailure FileReplacement::Platform::failure(int error) const {
+  FileFailure failure = failureOf(error);
+  if (failure && !failedIn_.empty())
+    failure.reason = "the temporary folder " + shownText(failedIn_) + ": " + failure.reason;
+  return failure;
+}
 
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first {};
@@ -558,13 +585,22 @@ int FileReplacement::Platform::nameTemporary() {
 }
 
 int FileReplacement::Platform::beginElsewhere() {
-  fd_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // Where coreutils put their temporary files: the folder TMPDIR names, else /tmp.
+  const char* named = std::getenv("TMPDIR");
+  temporaryFolder_ = named != nullptr && *named != '\0' ? named : "/tmp";
+  fd_ = ::open(temporaryFolder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) {
-    char pattern[] = "/tmp/tessary-XXXXXX";
-    fd_ = ::mkostemp(pattern, O_CLOEXEC);
-    if (fd_ >= 0) ::unlink(pattern);  // a file without a name leaves nothing behind
+    std::string pattern = temporaryFolder_ + "/tessary-XXXXXX";
+    // A file without a name leaves nothing behind; a signal must not come between.
+    SignalsHeld held;
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ >= 0) ::unlink(pattern.c_str());
   }
-  if (fd_ < 0) return errno;
+  if (fd_ < 0) {
+    const int error = errno;
+    failedIn_ = temporaryFolder_;
+    return error;
+  }
   mode_ = Mode::Elsewhere;
   return 0;
 }
@@ -579,22 +615,34 @@ int FileReplacement::Platform::copyIntoTarget(int from) {
   struct stat source {};
   struct stat old {};
   if (::fstat(from, &source) != 0 || ::fstat(target_, &old) != 0) return errno;
-  if (int error = reserveRoom(target_, old.st_size, source.st_size)) return error;
-  static char block[1 << 20];
-  for (off_t at = 0; at < source.st_size;) {
-    ssize_t n = ::pread(from, block, sizeof block, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::pwrite(target_, block + done, static_cast<std::size_t>(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += w;
-    }
-    at += n;
+  const std::size_t size = static_cast<std::size_t>(source.st_size);
+  // Mapped and read in before the first byte of the old contents is
+  // overwritten, the new ones then go in with one write.
+  void* mapped = size == 0 ? MAP_FAILED
+                           : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, 0);
+  if (int error = reserveRoom(target_, old.st_size, source.st_size)) {
+    if (mapped != MAP_FAILED) ::munmap(mapped, size);
+    return error;
   }
-  if (::ftruncate(target_, source.st_size) != 0) return errno;
-  int error = ::close(target_) != 0 ? errno : 0;
+  int error = 0;
+  if (mapped != MAP_FAILED) {
+    error = writeAt(target_, static_cast<const char*>(mapped), size, 0);
+    ::munmap(mapped, size);
+  } else {
+    // Where the address space has no room for them: block by block.
+    static char block[1 << 20];
+    for (off_t at = 0; at < source.st_size && error == 0;) {
+      ssize_t n = ::pread(from, block, sizeof block, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? errno : EIO;
+      error = writeAt(target_, block, static_cast<std::size_t>(n), at);
+      at += n;
+    }
+  }
+  // Cut last: until the new contents are all in, the file keeps its length.
+  if (error == 0 && ::ftruncate(target_, source.st_size) != 0) error = errno;
+  if (error != 0) return error;
+  error = ::close(target_) != 0 ? errno : 0;
   target_ = -1;
   return error;
 }
@@ -615,6 +663,8 @@ int FileReplacement::Platform::commit() {
   } else if (mode_ == Mode::Beside) {
     if (error == 0) error = placeBeside();
   } else if (mode_ == Mode::Elsewhere) {
+    // The file size limit is the process's, not the folder's.
+    if (error != 0 && error != EFBIG) failedIn_ = temporaryFolder_;
     if (error == 0) error = copyIntoTarget(fd_);
   }
   if (error != 0) {

@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -498,6 +500,24 @@ TEST_F(MountedReplacement, NoFreeInodeStillReplacesTheFileAndAFullDiskKeepsIt) {
   EXPECT_EQ(full.err, "Tessary: cannot write fs/out.grid: No space left on device\n");
 }
 
+TEST_F(MountedReplacement, ATemporaryFolderTooSmallIsNamedAndTheFileKept) {
+  std::filesystem::create_directory(path("small"));
+  placeFolder("shut", nobody, nogroup, 0755);
+  placeFile("shut/out.grid", "old", nobody, nogroup, 0644);
+  ::chmod(path("shut").c_str(), 0555);
+  writeFileBytes(path("big.stack"), largeDescription(1, 1000));
+  ProgramRun run = inNamespace(
+      "mount -t tmpfs -o size=16k,mode=1777 none small && TMPDIR=small setpriv --reuid=65534 "
+      "--regid=65534 --clear-groups -- " +
+      shellQuoted(binary()) + " big.stack shut/out.grid");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Tessary: cannot write shut/out.grid: the temporary folder small: No space left on "
+            "device\n");
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")), "old");
+  ::chmod(path("shut").c_str(), 0755);
+}
+
 // Starts the converter in folder, as the given user when not 0, and returns its process, or -1.
 pid_t startTessary(const std::string& program, const std::string& folder, const std::string& input,
                    const std::string& output, uid_t uid = 0, gid_t gid = 0) {
@@ -568,6 +588,57 @@ int endWithin(pid_t pid, int milliseconds) {
     ::usleep(1000);
   }
   return -1;
+}
+
+// Sets an environment variable for as long as this lives.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) previous_ = was;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentSetting() {
+    if (previous_) {
+      ::setenv(name_, previous_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+TEST_F(Replacement, WrittenInPlaceTheGridIsCompletedInTheTemporaryFolderTmpdirNames) {
+  const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
+  const uid_t as = user == ::geteuid() ? 0 : user;
+  placeFolder("shut", user, group, 0755);
+  placeFile("shut/out.grid", "old", user, group, 0644);
+  ::chmod(path("shut").c_str(), 0555);
+  placeFolder("scratch", user, group, 0700);
+
+  ProgramRun missing = shell("TMPDIR=" + shellQuoted(path("gone")) + " exec " +
+                                 shellQuoted(binary()) + " in.stack shut/out.grid",
+                             as, group);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Tessary: cannot write shut/out.grid: the temporary folder " +
+                             path("gone") + ": No such file or directory\n");
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")), "old");
+
+  // Caught mid-write, the run holds its temporary in TMPDIR, and leaves nothing there.
+  writeFileBytes(path("in.stack"), largeDescription(20, 5000));
+  EnvironmentSetting tmpdir("TMPDIR", path("scratch"));
+  pid_t pid = startTessary(binary(), path(""), "in.stack", "shut/out.grid", as, group);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitUntilWriting(pid, path("scratch")));
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")).substr(0, 8), "[Groups]");
+  EXPECT_TRUE(entriesOf(path("scratch")).empty());
+  ::chmod(path("shut").c_str(), 0755);
 }
 
 TEST_F(Replacement, ASignalDuringTheWriteRemovesTheTemporaryAndEndsTheRunAsTheSignalWould) {
