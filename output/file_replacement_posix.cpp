@@ -46,48 +46,69 @@
 
 namespace {
 
-// Files that an uncommitted replacement made and a signal must remove: the
-// temporary beside the target, and a target that did not exist before. Kept
-// where a signal handler can reach them without allocating.
-struct PendingRemoval {
-  volatile std::sig_atomic_t armed = 0;
-  int folder = -1;
-  char name[PATH_MAX] = {};
-};
-PendingRemoval pendingRemovals[2];
-enum Pending { TemporaryFile, CreatedTarget };
-
-void arm(Pending which, int folder, const std::string& name) {
-  PendingRemoval& p = pendingRemovals[which];
-  p.folder = folder;
-  std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  p.armed = 1;
-}
-
-void disarm(Pending which) { pendingRemovals[which].armed = 0; }
-
-void removePending(Pending which) {
-  PendingRemoval& p = pendingRemovals[which];
-  if (p.armed) ::unlinkat(p.folder, p.name, 0);
-  p.armed = 0;
-}
-
 constexpr int cleanedSignals[] = {SIGINT, SIGHUP, SIGTERM, SIGPIPE};
-struct sigaction previousActions[std::size(cleanedSignals)];
-struct sigaction previousFileSizeAction;
-bool signalsArmed = false;
+
+}  // namespace
+
+// Files that an uncommitted replacement made and a signal must remove, and the
+// signal actions it put aside, where a signal handler can reach them without
+// allocating.
+struct InterruptCleanup::State {
+  struct PendingRemoval {
+    volatile std::sig_atomic_t armed = 0;
+    int folder = -1;
+    char name[PATH_MAX] = {};
+  };
+  enum Pending { TemporaryFile, CreatedTarget };
+
+  void arm(Pending which, int folder, const std::string& name);
+  void disarm(Pending which) { removals[which].armed = 0; }
+  void removePending(Pending which);
+  // Puts the handler in place of the cleaned signals' actions, and makes
+  // writes beyond the file size limit fail rather than end the run.
+  void armSignals();
+  void disarmSignals();
+
+  PendingRemoval removals[2];
+  struct sigaction previousActions[std::size(cleanedSignals)] = {};
+  struct sigaction previousFileSizeAction = {};
+  bool signalsArmed = false;
+  State* outer = nullptr;  // the cleanup that was innermost before this one
+};
+
+namespace {
+
+// The innermost cleanup alive: a signal handler is given no other way to it.
+std::atomic<InterruptCleanup::State*> innermostCleanup{nullptr};
 
 extern "C" void removeAndRaise(int signal) {
-  for (PendingRemoval& p : pendingRemovals) {
-    if (p.armed) ::unlinkat(p.folder, p.name, 0);
+  for (InterruptCleanup::State* c = innermostCleanup.load(); c != nullptr; c = c->outer) {
+    for (InterruptCleanup::State::PendingRemoval& p : c->removals) {
+      if (p.armed) ::unlinkat(p.folder, p.name, 0);
+    }
   }
   // SA_RESETHAND has put back the default action: once this handler returns,
   // the signal ends the process as it would have without it.
   ::raise(signal);
 }
 
-void armSignals() {
+}  // namespace
+
+void InterruptCleanup::State::arm(Pending which, int folder, const std::string& name) {
+  PendingRemoval& p = removals[which];
+  p.folder = folder;
+  std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  p.armed = 1;
+}
+
+void InterruptCleanup::State::removePending(Pending which) {
+  PendingRemoval& p = removals[which];
+  if (p.armed) ::unlinkat(p.folder, p.name, 0);
+  p.armed = 0;
+}
+
+void InterruptCleanup::State::armSignals() {
   if (signalsArmed) return;
   struct sigaction action {};
   action.sa_handler = removeAndRaise;
@@ -98,7 +119,6 @@ void armSignals() {
     // A signal the caller ignores (nohup) stays ignored.
     if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(cleanedSignals[i], &action, nullptr);
   }
-  // Beyond the file size limit a write should fail and be reported, not end the run.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -106,13 +126,25 @@ void armSignals() {
   signalsArmed = true;
 }
 
-void disarmSignals() {
+void InterruptCleanup::State::disarmSignals() {
   if (!signalsArmed) return;
   for (std::size_t i = 0; i < std::size(cleanedSignals); ++i)
     ::sigaction(cleanedSignals[i], &previousActions[i], nullptr);
   ::sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
   signalsArmed = false;
 }
+
+InterruptCleanup::InterruptCleanup() : state_(std::make_unique<State>()) {
+  state_->outer = innermostCleanup.load();
+  innermostCleanup.store(state_.get());
+}
+
+InterruptCleanup::~InterruptCleanup() {
+  state_->disarmSignals();
+  innermostCleanup.store(state_->outer);
+}
+
+namespace {
 
 // Holds the cleaned signals back while a step runs that must not stop half-way.
 class SignalsHeld {
@@ -372,7 +404,11 @@ FileFailure failureOf(int error) {
 
 struct FileReplacement::Platform {
   enum class Mode { None, Direct, Beside, Elsewhere };
+  using State = InterruptCleanup::State;
 
+  explicit Platform(State& cleanup) : cleanup_(cleanup) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   ~Platform() { abandon(); }
   int begin(const std::string& path);
   int beginBeside(int folder, const std::string& name, int existing);
@@ -396,6 +432,7 @@ struct FileReplacement::Platform {
   // Closes what is open and puts back the signal actions.
   void close();
 
+  State& cleanup_;  // what a signal must remove, and the actions put aside
   Mode mode_ = Mode::None;
   int fd_ = -1;                  // where the contents go
   int target_ = -1;              // the file itself, open for writing, when it exists
@@ -412,7 +449,8 @@ struct FileReplacement::Platform {
   std::optional<mode_t> keptMode_;
 };
 
-FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
+FileReplacement::FileReplacement(InterruptCleanup& cleanup)
+    : platform_(std::make_unique<Platform>(*cleanup.state_)) {}
 
 FileReplacement::~FileReplacement() = default;
 
@@ -448,7 +486,7 @@ int FileReplacement::Platform::begin(const std::string& path) {
     mode_ = Mode::Direct;
     return 0;
   }
-  armSignals();
+  cleanup_.armSignals();
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     if (errno != ENOENT) return errno;
@@ -462,7 +500,8 @@ int FileReplacement::Platform::begin(const std::string& path) {
       target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
       if (target_ < 0) return errno;
       createdTarget_ = true;
-      arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : path);
+      cleanup_.arm(State::CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD,
+                   folder_ >= 0 ? name_ : path);
     }
     return beginElsewhere();
   }
@@ -498,7 +537,8 @@ int FileReplacement::Platform::begin(const std::string& path) {
     }
   }
   if (createdTarget_)
-    arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : real);
+    cleanup_.arm(State::CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD,
+                 folder_ >= 0 ? name_ : real);
   heldWhileCreating.reset();
   if (folder_ >= 0 && beginBeside(folder_, name_, target_) == 0) return 0;
   return beginElsewhere();
@@ -511,7 +551,7 @@ int FileReplacement::Platform::beginBeside(int folder, const std::string& name, 
   if (int error = makeTemporary(folder, name, existing >= 0 ? 0600 : 0666)) return error;
   if (existing >= 0 && !takeOver(existing)) {
     // What cannot be carried over stays on the old file, written in place.
-    removePending(TemporaryFile);
+    cleanup_.removePending(State::TemporaryFile);
     closeIfOpen(fd_);
     temporary_.clear();
     unnamed_ = false;
@@ -548,7 +588,7 @@ int FileReplacement::Platform::makeTemporary(int folder, const std::string& name
     temporary_.clear();
     return error;
   }
-  arm(TemporaryFile, folder, temporary_);
+  cleanup_.arm(State::TemporaryFile, folder, temporary_);
   return 0;
 }
 
@@ -573,7 +613,7 @@ int FileReplacement::Platform::nameTemporary() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryName(folder_, name_);
     if (::linkat(AT_FDCWD, link.c_str(), folder_, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      arm(TemporaryFile, folder_, temporary_);
+      cleanup_.arm(State::TemporaryFile, folder_, temporary_);
       unnamed_ = false;
       return 0;
     }
@@ -671,7 +711,7 @@ int FileReplacement::Platform::commit() {
     abandon();
     return error;
   }
-  disarm(CreatedTarget);
+  cleanup_.disarm(State::CreatedTarget);
   close();
   return 0;
 }
@@ -688,8 +728,8 @@ int FileReplacement::Platform::placeBeside() {
       fd_ = -1;
       if (error != 0) return error;
       if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
-        disarm(TemporaryFile);
-        disarm(CreatedTarget);
+        cleanup_.disarm(State::TemporaryFile);
+        cleanup_.disarm(State::CreatedTarget);
         return 0;
       }
       error = errno;
@@ -701,13 +741,13 @@ int FileReplacement::Platform::placeBeside() {
   if (from < 0) return errno;
   error = copyIntoTarget(from);
   if (from != fd_) ::close(from);
-  if (error == 0) removePending(TemporaryFile);
+  if (error == 0) cleanup_.removePending(State::TemporaryFile);
   return error;
 }
 
 void FileReplacement::Platform::abandon() {
-  removePending(TemporaryFile);
-  if (createdTarget_) removePending(CreatedTarget);
+  cleanup_.removePending(State::TemporaryFile);
+  if (createdTarget_) cleanup_.removePending(State::CreatedTarget);
   close();
 }
 
@@ -718,6 +758,6 @@ void FileReplacement::Platform::close() {
   closeIfOpen(folder_);
   unnamed_ = false;
   keptMode_.reset();
-  disarmSignals();
+  cleanup_.disarmSignals();
   mode_ = Mode::None;
 }

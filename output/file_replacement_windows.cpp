@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,40 +47,58 @@ bool heldByAnother(DWORD error) {
          error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
+}  // namespace
+
 // The temporary that a console control event must remove. The handler runs
 // on a thread of its own, so it and the steps that make, name and rename the
 // temporary take turns through the lock.
-struct PendingRemoval {
+struct InterruptCleanup::State {
+  State() { ::InitializeCriticalSection(&lock); }
+  ~State() { ::DeleteCriticalSection(&lock); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  void arm(const std::wstring& temporary) {
+    std::wcsncpy(path, temporary.c_str(), std::size(path) - 1);
+    armed = true;
+  }
+  void removePending() {
+    if (armed) ::DeleteFileW(path);
+    armed = false;
+  }
+
   CRITICAL_SECTION lock;
   bool armed = false;
   wchar_t path[32768] = {};
-
-  PendingRemoval() { ::InitializeCriticalSection(&lock); }
+  bool handlerSet = false;
+  State* outer = nullptr;  // the cleanup that was innermost before this one
 };
-PendingRemoval& pending() {
-  static PendingRemoval removal;
-  return removal;
-}
+
+namespace {
+
+// The innermost cleanup alive: a control handler is given no other way to it.
+std::atomic<InterruptCleanup::State*> innermostCleanup{nullptr};
 
 class Held {
  public:
-  Held() { ::EnterCriticalSection(&pending().lock); }
-  ~Held() { ::LeaveCriticalSection(&pending().lock); }
+  explicit Held(InterruptCleanup::State& state) : lock_(state.lock) {
+    ::EnterCriticalSection(&lock_);
+  }
+  ~Held() { ::LeaveCriticalSection(&lock_); }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
+
+ private:
+  CRITICAL_SECTION& lock_;
 };
 
 BOOL WINAPI removeTemporary(DWORD) {
-  Held held;
-  if (pending().armed) ::DeleteFileW(pending().path);
-  pending().armed = false;
+  for (InterruptCleanup::State* c = innermostCleanup.load(); c != nullptr; c = c->outer) {
+    Held held(*c);
+    c->removePending();
+  }
   // Not handled: the next handler, in the end the system's, ends the process.
   return FALSE;
-}
-
-void arm(const std::wstring& path) {
-  std::wcsncpy(pending().path, path.c_str(), std::size(pending().path) - 1);
-  pending().armed = true;
 }
 
 // What the temporary's and the backup's names add to the file's.
@@ -112,9 +131,23 @@ std::wstring temporaryPath(const std::wstring& path, unsigned attempt) {
 
 }  // namespace
 
+InterruptCleanup::InterruptCleanup() : state_(std::make_unique<State>()) {
+  state_->outer = innermostCleanup.load();
+  innermostCleanup.store(state_.get());
+}
+
+InterruptCleanup::~InterruptCleanup() {
+  if (state_->handlerSet) ::SetConsoleCtrlHandler(removeTemporary, FALSE);
+  innermostCleanup.store(state_->outer);
+}
+
 struct FileReplacement::Platform {
   enum class Mode { None, Direct, Beside };
+  using State = InterruptCleanup::State;
 
+  explicit Platform(State& cleanup) : cleanup_(cleanup) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   ~Platform() { abandon(); }
   FileFailure begin(const std::string& path);
   FileFailure beginBeside();
@@ -124,6 +157,7 @@ struct FileReplacement::Platform {
   void abandon();
   void close();
 
+  State& cleanup_;  // the temporary a control event must remove
   Mode mode_ = Mode::None;
   HANDLE out_ = INVALID_HANDLE_VALUE;  // where the contents go
   bool ownsOut_ = false;               // standard output stays open
@@ -133,7 +167,8 @@ struct FileReplacement::Platform {
   DWORD writeError_ = 0;  // the first failed write
 };
 
-FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
+FileReplacement::FileReplacement(InterruptCleanup& cleanup)
+    : platform_(std::make_unique<Platform>(*cleanup.state_)) {}
 
 FileReplacement::~FileReplacement() = default;
 
@@ -196,9 +231,9 @@ FileFailure FileReplacement::Platform::begin(const std::string& path) {
 }
 
 FileFailure FileReplacement::Platform::beginBeside() {
-  ::SetConsoleCtrlHandler(removeTemporary, TRUE);
+  if (!cleanup_.handlerSet) cleanup_.handlerSet = ::SetConsoleCtrlHandler(removeTemporary, TRUE);
   // A control event between making the temporary and noting it must not leave it behind.
-  Held held;
+  Held held(cleanup_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryPath(target_, attempt);
     // Delete sharing lets the control handler remove it while it is open.
@@ -209,11 +244,10 @@ FileFailure FileReplacement::Platform::beginBeside() {
   if (out_ == INVALID_HANDLE_VALUE) {
     FileFailure failure = lastFailure();
     temporary_.clear();
-    ::SetConsoleCtrlHandler(removeTemporary, FALSE);
     return failure;
   }
   ownsOut_ = true;
-  arm(temporary_);
+  cleanup_.arm(temporary_);
   mode_ = Mode::Beside;
   return {};
 }
@@ -253,10 +287,10 @@ FileFailure FileReplacement::Platform::replaceTarget() {
   DWORD error = 0;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) ::Sleep(pause);
-    Held held;
+    Held held(cleanup_);
     if (!targetExists_) {
       if (::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        pending().armed = false;
+        cleanup_.armed = false;
         return {};
       }
       error = ::GetLastError();
@@ -266,7 +300,7 @@ FileFailure FileReplacement::Platform::replaceTarget() {
     }
     if (::ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      pending().armed = false;
+      cleanup_.armed = false;
       ::DeleteFileW(backup.c_str());
       return {};
     }
@@ -287,13 +321,12 @@ FileFailure FileReplacement::Platform::replaceTarget() {
 
 void FileReplacement::Platform::abandon() {
   {
-    Held held;
-    if (pending().armed) {
-      if (out_ != INVALID_HANDLE_VALUE && ownsOut_) ::CloseHandle(out_);
+    Held held(cleanup_);
+    if (mode_ == Mode::Beside && out_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(out_);
       out_ = INVALID_HANDLE_VALUE;
-      ::DeleteFileW(pending().path);
-      pending().armed = false;
     }
+    cleanup_.removePending();
   }
   close();
 }
@@ -302,6 +335,5 @@ void FileReplacement::Platform::close() {
   if (out_ != INVALID_HANDLE_VALUE && ownsOut_) ::CloseHandle(out_);
   out_ = INVALID_HANDLE_VALUE;
   ownsOut_ = false;
-  if (mode_ == Mode::Beside) ::SetConsoleCtrlHandler(removeTemporary, FALSE);
   mode_ = Mode::None;
 }
