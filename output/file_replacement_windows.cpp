@@ -10,8 +10,11 @@
 //   and creation time stay, and a plain move where it does not;
 // - a file another program holds open without letting it be deleted is tried
 //   again for a while, then refused with the old file intact;
-// - Ctrl-C, Ctrl-Break or closing the console before the commit removes the
-//   temporary; the process then ends as it would have.
+// - the temporary is marked for deletion as soon as it is made, so that the
+//   system removes it however the process ends (TerminateProcess, a crash);
+//   the mark is lifted only for the commit, and Ctrl-C, Ctrl-Break or closing
+//   the console then waits for the commit to end and removes the temporary
+//   if it is still there; the process then ends as it would have.
 #include "output/file_replacement.h"
 
 #include <windows.h>
@@ -101,6 +104,15 @@ BOOL WINAPI removeTemporary(DWORD) {
   return FALSE;
 }
 
+// Marks the temporary for deletion, or lifts the mark; false where the system
+// will not (a file system that cannot, or a handle without DELETE access).
+bool markForDeletion(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
 // What the temporary's and the backup's names add to the file's.
 constexpr std::size_t backupNameRoom = std::char_traits<wchar_t>::length(L"~.XXXXXX.tmp.old");
 
@@ -165,6 +177,7 @@ struct FileReplacement::Platform {
   std::wstring temporary_;
   bool targetExists_ = false;
   DWORD writeError_ = 0;  // the first failed write
+  bool marked_ = false;   // the temporary is marked for deletion
 };
 
 FileReplacement::FileReplacement(InterruptCleanup& cleanup)
@@ -236,9 +249,10 @@ FileFailure FileReplacement::Platform::beginBeside() {
   Held held(cleanup_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryPath(target_, attempt);
-    // Delete sharing lets the control handler remove it while it is open.
-    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    // DELETE access lets it be marked for deletion; delete sharing lets the
+    // control handler remove it by name while it is open.
+    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (out_ == INVALID_HANDLE_VALUE) {
@@ -248,6 +262,10 @@ FileFailure FileReplacement::Platform::beginBeside() {
   }
   ownsOut_ = true;
   cleanup_.arm(temporary_);
+  // However the process ends before the commit, closing its handles removes
+  // the temporary. Where the file system will not mark it, the control
+  // handler and abandon still remove it by name.
+  marked_ = markForDeletion(out_, true);
   mode_ = Mode::Beside;
   return {};
 }
@@ -267,8 +285,15 @@ FileFailure FileReplacement::Platform::commit() {
   if (mode_ == Mode::Beside && !failure) {
     // The contents reach the disk before they take the file's name.
     if (!::FlushFileBuffers(out_)) failure = lastFailure();
-    ::CloseHandle(out_);
-    out_ = INVALID_HANDLE_VALUE;
+    {
+      // From lifting the mark to the rename, a control event waits its turn.
+      Held held(cleanup_);
+      if (!failure && marked_ && !markForDeletion(out_, false)) failure = lastFailure();
+      if (!failure) marked_ = false;
+      // ReplaceFileW opens the temporary sharing it with no other handle.
+      ::CloseHandle(out_);
+      out_ = INVALID_HANDLE_VALUE;
+    }
     if (!failure) failure = replaceTarget();
   }
   if (failure) {
@@ -322,6 +347,8 @@ FileFailure FileReplacement::Platform::replaceTarget() {
 void FileReplacement::Platform::abandon() {
   {
     Held held(cleanup_);
+    // Closing a temporary marked for deletion removes it; removing it by name
+    // covers one the mark was lifted from, or never reached.
     if (mode_ == Mode::Beside && out_ != INVALID_HANDLE_VALUE) {
       ::CloseHandle(out_);
       out_ = INVALID_HANDLE_VALUE;
@@ -335,5 +362,6 @@ void FileReplacement::Platform::close() {
   if (out_ != INVALID_HANDLE_VALUE && ownsOut_) ::CloseHandle(out_);
   out_ = INVALID_HANDLE_VALUE;
   ownsOut_ = false;
+  marked_ = false;
   mode_ = Mode::None;
 }
