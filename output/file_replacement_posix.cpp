@@ -1,4 +1,7 @@
 // The POSIX replacement, with these promises in POSIX terms:
+// - a link that another user planted in a sticky folder every user may write
+//   is refused wherever it is on the way, as fs.protected_symlinks has the
+//   kernel refuse it, whether that is on or off;
 // - a path that leads through /proc's link to one of the process's open
 //   descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, however spelt) is
 //   written through that descriptor, at its position and in its mode;
@@ -6,16 +9,18 @@
 // - a regular file, or a path that names nothing yet, gets a temporary file
 //   beside it (in the folder the file really is in), unnamed until complete
 //   where O_TMPFILE works, which replaces it only then; the replacement keeps
-//   the file's mode, its extended attributes (the access control list among
+//   the file's mode (given after the last write, which would clear the
+//   set-ID bits), its extended attributes (the access control list among
 //   them) and, where the process may, its owner and group. A hard link to the
 //   old file keeps the old contents. A new file gets what an ordinary create
 //   gives it: the umask or the folder's default access control list.
 // - where no file can be made or renamed beside it (a read-only folder, a full
 //   inode table, another user's file in a sticky folder, a bind-mounted file),
 //   or the old file has an attribute the new one cannot be given, the contents
-//   go to a temporary file elsewhere first and are copied into the file once
-//   complete, after its room is reserved and another writer's lock is waited
-//   for. Only a failure during that final copy can leave the file part-written.
+//   go to a temporary file in $TMPDIR (else /tmp) first and are copied into
+//   the file once complete, after its room is reserved and another writer's
+//   lock is waited for, in one write. Only a failure or SIGKILL between that
+//   write's start and the file's cut to length can leave it part-written.
 // Nothing is flushed to the disk: the README says what a power cut can do.
 #include "output/file_replacement.h"
 
