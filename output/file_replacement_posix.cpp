@@ -144,10 +144,7 @@ InterruptCleanup::InterruptCleanup() : state_(std::make_unique<State>()) {
   innermostCleanup.store(state_.get());
 }
 
-InterruptCleanup::~InterruptCleanup() {
-  state_->disarmSignals();
-  innermostCleanup.store(state_->outer);
-}
+InterruptCleanup::~InterruptCleanup() { innermostCleanup.store(state_->outer); }
 
 namespace {
 
