@@ -16,6 +16,27 @@ struct FileFailure {
   explicit operator bool() const { return code != 0; }
 };
 
+// What an interrupt must undo while replacements run: the files they made
+// and, on POSIX, the signal actions they put aside. The caller owns one for as
+// long as its replacements live and passes it to each; a signal handler
+// reaches it through the platform's one pointer to the innermost cleanup
+// alive, so cleanups nest, each ending before the one made before it.
+class InterruptCleanup {
+ public:
+  InterruptCleanup();
+  InterruptCleanup(const InterruptCleanup&) = delete;
+  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+  // Puts back what the replacements put aside.
+  ~InterruptCleanup();
+
+  // What each platform keeps; only its own code sees inside.
+  struct State;
+
+ private:
+  friend class FileReplacement;
+  std::unique_ptr<State> state_;
+};
+
 // Where a file's new contents are written until they are complete, so that a
 // failed write, a full disk or an interrupt never leaves a damaged file behind.
 //
@@ -29,7 +50,8 @@ struct FileFailure {
 // platform's implementation says how it keeps these promises.
 class FileReplacement final : public ByteSink {
  public:
-  FileReplacement();
+  // One replacement at a time per cleanup, which must outlive it.
+  explicit FileReplacement(InterruptCleanup& cleanup);
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   // Removes what an uncommitted replacement made and leaves the file as it was.

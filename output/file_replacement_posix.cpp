@@ -1,4 +1,7 @@
 // The POSIX replacement, with these promises in POSIX terms:
+// - a link that another user planted in a sticky folder every user may write
+//   is refused wherever it is on the way, as fs.protected_symlinks has the
+//   kernel refuse it, whether that is on or off;
 // - a path that leads through /proc's link to one of the process's open
 //   descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, however spelt) is
 //   written through that descriptor, at its position and in its mode;
@@ -6,21 +9,25 @@
 // - a regular file, or a path that names nothing yet, gets a temporary file
 //   beside it (in the folder the file really is in), unnamed until complete
 //   where O_TMPFILE works, which replaces it only then; the replacement keeps
-//   the file's mode, its extended attributes (the access control list among
+//   the file's mode (given after the last write, which would clear the
+//   set-ID bits), its extended attributes (the access control list among
 //   them) and, where the process may, its owner and group. A hard link to the
 //   old file keeps the old contents. A new file gets what an ordinary create
 //   gives it: the umask or the folder's default access control list.
 // - where no file can be made or renamed beside it (a read-only folder, a full
 //   inode table, another user's file in a sticky folder, a bind-mounted file),
 //   or the old file has an attribute the new one cannot be given, the contents
-//   go to a temporary file elsewhere first and are copied into the file once
-//   complete, after its room is reserved and another writer's lock is waited
-//   for. Only a failure during that final copy can leave the file part-written.
+//   go to a temporary file in $TMPDIR (else /tmp) first and are copied into
+//   the file once complete, after its room is reserved and another writer's
+//   lock is waited for, in one write. Only a failure or SIGKILL between that
+//   write's start and the file's cut to length can leave it part-written.
 // Nothing is flushed to the disk: the README says what a power cut can do.
 #include "output/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -33,56 +40,80 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "reader/source_location.h"
+
 namespace {
 
-// Files that an uncommitted replacement made and a signal must remove: the
-// temporary beside the target, and a target that did not exist before. Kept
-// where a signal handler can reach them without allocating.
-struct PendingRemoval {
-  volatile std::sig_atomic_t armed = 0;
-  int folder = -1;
-  char name[PATH_MAX] = {};
-};
-PendingRemoval pendingRemovals[2];
-enum Pending { TemporaryFile, CreatedTarget };
-
-void arm(Pending which, int folder, const std::string& name) {
-  PendingRemoval& p = pendingRemovals[which];
-  p.folder = folder;
-  std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  p.armed = 1;
-}
-
-void disarm(Pending which) { pendingRemovals[which].armed = 0; }
-
-void removePending(Pending which) {
-  PendingRemoval& p = pendingRemovals[which];
-  if (p.armed) ::unlinkat(p.folder, p.name, 0);
-  p.armed = 0;
-}
-
 constexpr int cleanedSignals[] = {SIGINT, SIGHUP, SIGTERM, SIGPIPE};
-struct sigaction previousActions[std::size(cleanedSignals)];
-struct sigaction previousFileSizeAction;
-bool signalsArmed = false;
+
+}  // namespace
+
+// Files that an uncommitted replacement made and a signal must remove, and the
+// signal actions it put aside, where a signal handler can reach them without
+// allocating.
+struct InterruptCleanup::State {
+  struct PendingRemoval {
+    volatile std::sig_atomic_t armed = 0;
+    int folder = -1;
+    char name[PATH_MAX] = {};
+  };
+  enum Pending { TemporaryFile, CreatedTarget };
+
+  void arm(Pending which, int folder, const std::string& name);
+  void disarm(Pending which) { removals[which].armed = 0; }
+  void removePending(Pending which);
+  // Puts the handler in place of the cleaned signals' actions, and makes
+  // writes beyond the file size limit fail rather than end the run.
+  void armSignals();
+  void disarmSignals();
+
+  PendingRemoval removals[2];
+  struct sigaction previousActions[std::size(cleanedSignals)] = {};
+  struct sigaction previousFileSizeAction = {};
+  bool signalsArmed = false;
+  State* outer = nullptr;  // the cleanup that was innermost before this one
+};
+
+namespace {
+
+// The innermost cleanup alive: a signal handler is given no other way to it.
+std::atomic<InterruptCleanup::State*> innermostCleanup{nullptr};
 
 extern "C" void removeAndRaise(int signal) {
-  for (PendingRemoval& p : pendingRemovals) {
-    if (p.armed) ::unlinkat(p.folder, p.name, 0);
+  for (InterruptCleanup::State* c = innermostCleanup.load(); c != nullptr; c = c->outer) {
+    for (InterruptCleanup::State::PendingRemoval& p : c->removals) {
+      if (p.armed) ::unlinkat(p.folder, p.name, 0);
+    }
   }
   // SA_RESETHAND has put back the default action: once this handler returns,
   // the signal ends the process as it would have without it.
   ::raise(signal);
 }
 
-void armSignals() {
+}  // namespace
+
+void InterruptCleanup::State::arm(Pending which, int folder, const std::string& name) {
+  PendingRemoval& p = removals[which];
+  p.folder = folder;
+  std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  p.armed = 1;
+}
+
+void InterruptCleanup::State::removePending(Pending which) {
+  PendingRemoval& p = removals[which];
+  if (p.armed) ::unlinkat(p.folder, p.name, 0);
+  p.armed = 0;
+}
+
+void InterruptCleanup::State::armSignals() {
   if (signalsArmed) return;
   struct sigaction action {};
   action.sa_handler = removeAndRaise;
@@ -93,7 +124,6 @@ void armSignals() {
     // A signal the caller ignores (nohup) stays ignored.
     if (previousActions[i].sa_handler != SIG_IGN) ::sigaction(cleanedSignals[i], &action, nullptr);
   }
-  // Beyond the file size limit a write should fail and be reported, not end the run.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -101,13 +131,22 @@ void armSignals() {
   signalsArmed = true;
 }
 
-void disarmSignals() {
+void InterruptCleanup::State::disarmSignals() {
   if (!signalsArmed) return;
   for (std::size_t i = 0; i < std::size(cleanedSignals); ++i)
     ::sigaction(cleanedSignals[i], &previousActions[i], nullptr);
   ::sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
   signalsArmed = false;
 }
+
+InterruptCleanup::InterruptCleanup() : state_(std::make_unique<State>()) {
+  state_->outer = innermostCleanup.load();
+  innermostCleanup.store(state_.get());
+}
+
+InterruptCleanup::~InterruptCleanup() { innermostCleanup.store(state_->outer); }
+
+namespace {
 
 // Holds the cleaned signals back while a step runs that must not stop half-way.
 class SignalsHeld {
@@ -181,6 +220,51 @@ int descriptorNamed(const std::string& path) {
   return -1;
 }
 
+// Whether the way to path, followed link by link as the kernel follows it,
+// crosses a link that another user planted in a sticky folder every user may
+// write: one that belongs to neither the caller nor the folder's owner. The
+// kernel refuses to follow such a link only where fs.protected_symlinks is on;
+// this refuses it whatever the setting. Where the way breaks off, the open
+// says why.
+bool crossesAPlantedLink(const std::string& path) {
+  const uid_t caller = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+  std::vector<std::string> ahead;  // the names still to follow, the next one last
+  auto pushNames = [&ahead](const std::string& names) {
+    std::vector<std::string> split;
+    for (std::string::size_type at = 0; at <= names.size();) {
+      std::string::size_type slash = std::min(names.find('/', at), names.size());
+      if (slash > at) split.push_back(names.substr(at, slash - at));
+      at = slash + 1;
+    }
+    ahead.insert(ahead.end(), split.rbegin(), split.rend());
+  };
+  // The folders reached hold no link, so NAME/.. is the folder NAME is in.
+  std::string reached = !path.empty() && path.front() == '/' ? "" : ".";
+  pushNames(path);
+  for (int links = 0; !ahead.empty();) {
+    const std::string next = reached + "/" + ahead.back();
+    ahead.pop_back();
+    struct stat entry {};
+    if (::lstat(next.c_str(), &entry) != 0) return false;
+    if (!S_ISLNK(entry.st_mode)) {
+      reached = next;
+      continue;
+    }
+    struct stat folder {};
+    if (++links > 40 || ::stat(reached.empty() ? "/" : reached.c_str(), &folder) != 0) return false;
+    constexpr mode_t everyoneMayAdd = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & everyoneMayAdd) == everyoneMayAdd && entry.st_uid != folder.st_uid &&
+        entry.st_uid != caller)
+      return true;
+    char target[PATH_MAX];
+    ssize_t size = ::readlink(next.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) return false;
+    if (target[0] == '/') reached.clear();
+    pushNames(std::string(target, static_cast<std::size_t>(size)));
+  }
+  return false;
+}
+
 // Where the file behind an open descriptor stands, as the kernel resolved it.
 bool openedPath(int fd, std::string& path) {
   char target[PATH_MAX];
@@ -236,6 +320,17 @@ int reserveRoom(int fd, off_t oldSize, off_t size) {
     if (::fstat(fd, &now) == 0 && now.st_size != oldSize) (void)::ftruncate(fd, oldSize);
   }
   return error;
+}
+
+// Writes size bytes at offset into fd, in as few calls as the kernel takes them.
+int writeAt(int fd, const char* bytes, std::size_t size, off_t offset) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t n = ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 // The names of a file's extended attributes, or nullopt when they cannot be read.
@@ -311,14 +406,18 @@ FileFailure failureOf(int error) {
 
 struct FileReplacement::Platform {
   enum class Mode { None, Direct, Beside, Elsewhere };
+  using State = InterruptCleanup::State;
 
+  explicit Platform(State& cleanup) : cleanup_(cleanup) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   ~Platform() { abandon(); }
   int begin(const std::string& path);
   int beginBeside(int folder, const std::string& name, int existing);
   // Opens fd_ on a new file in folder, unnamed where it can be.
   int makeTemporary(int folder, const std::string& name, mode_t mode);
-  // Gives the temporary the owner, mode and extended attributes of the
-  // existing file; false where it cannot have them all.
+  // Gives the temporary the owner and extended attributes of the existing
+  // file, and notes the mode it is to have; false where it cannot have them all.
   bool takeOver(int existing);
   // Links the unnamed temporary into folder_ under a temporary name.
   int nameTemporary();
@@ -326,6 +425,8 @@ struct FileReplacement::Platform {
   void write(std::string_view bytes);
   int copyIntoTarget(int from);
   int commit();
+  // What an error means to the user: where the temporary folder failed, it says so.
+  FileFailure failure(int error) const;
   // Renames the complete temporary over the target, or copies it in.
   int placeBeside();
   // Removes what was made for an uncommitted replacement, then closes.
@@ -333,28 +434,43 @@ struct FileReplacement::Platform {
   // Closes what is open and puts back the signal actions.
   void close();
 
+  State& cleanup_;  // what a signal must remove, and the actions put aside
   Mode mode_ = Mode::None;
-  int fd_ = -1;                 // where the contents go
-  int target_ = -1;             // the file itself, open for writing, when it exists
-  int folder_ = -1;             // the folder of the temporary beside the target
-  std::string name_;            // the target's name in folder_
-  std::string temporary_;       // the temporary's name in folder_, once it has one
-  bool unnamed_ = false;        // the temporary beside has no name yet
-  bool createdTarget_ = false;  // the target did not exist before begin
-  int writeError_ = 0;          // the first failed write
+  int fd_ = -1;                  // where the contents go
+  int target_ = -1;              // the file itself, open for writing, when it exists
+  int folder_ = -1;              // the folder of the temporary beside the target
+  std::string name_;             // the target's name in folder_
+  std::string temporary_;        // the temporary's name in folder_, once it has one
+  bool unnamed_ = false;         // the temporary beside has no name yet
+  bool createdTarget_ = false;   // the target did not exist before begin
+  int writeError_ = 0;           // the first failed write
+  std::string temporaryFolder_;  // where the temporary elsewhere is, once begun
+  std::string failedIn_;         // the temporary folder, when the failure was there
+  // The old file's mode, given to the temporary after its last write: an
+  // ordinary user's write clears the set-user-ID and set-group-ID bits.
+  std::optional<mode_t> keptMode_;
 };
 
-FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
+FileReplacement::FileReplacement(InterruptCleanup& cleanup)
+    : platform_(std::make_unique<Platform>(*cleanup.state_)) {}
 
 FileReplacement::~FileReplacement() = default;
 
 FileFailure FileReplacement::begin(const std::string& path) {
-  return failureOf(platform_->begin(path));
+  platform_->failedIn_.clear();
+  return platform_->failure(platform_->begin(path));
 }
 
 void FileReplacement::write(std::string_view bytes) { platform_->write(bytes); }
 
-FileFailure FileReplacement::commit() { return failureOf(platform_->commit()); }
+FileFailure FileReplacement::commit() { return platform_->failure(platform_->commit()); }
+
+FileFailure FileReplacement::Platform::failure(int error) const {
+  FileFailure failure = failureOf(error);
+  if (failure && !failedIn_.empty())
+    failure.reason = "the temporary folder " + shownText(failedIn_) + ": " + failure.reason;
+  return failure;
+}
 
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first {};
@@ -364,6 +480,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 int FileReplacement::Platform::begin(const std::string& path) {
+  if (crossesAPlantedLink(path)) return EACCES;
   if (int n = descriptorNamed(path); n >= 0) {
     std::fflush(nullptr);  // what the run printed before comes before the contents
     fd_ = ::fcntl(n, F_DUPFD_CLOEXEC, 0);
@@ -371,7 +488,7 @@ int FileReplacement::Platform::begin(const std::string& path) {
     mode_ = Mode::Direct;
     return 0;
   }
-  armSignals();
+  cleanup_.armSignals();
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     if (errno != ENOENT) return errno;
@@ -385,7 +502,8 @@ int FileReplacement::Platform::begin(const std::string& path) {
       target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
       if (target_ < 0) return errno;
       createdTarget_ = true;
-      arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : path);
+      cleanup_.arm(State::CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD,
+                   folder_ >= 0 ? name_ : path);
     }
     return beginElsewhere();
   }
@@ -396,7 +514,9 @@ int FileReplacement::Platform::begin(const std::string& path) {
   // opening anything else (a pipe, say) may wait, and must stay interruptible.
   std::optional<SignalsHeld> heldWhileCreating;
   if (createdTarget_) heldWhileCreating.emplace();
-  target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // A name that was no link when checked is not followed should one be put there since.
+  const int unlessALink = S_ISLNK(link.st_mode) ? 0 : O_NOFOLLOW;
+  target_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | unlessALink, 0666);
   if (target_ < 0) return errno;
   struct stat opened {};
   if (::fstat(target_, &opened) != 0) return errno;
@@ -419,7 +539,8 @@ int FileReplacement::Platform::begin(const std::string& path) {
     }
   }
   if (createdTarget_)
-    arm(CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD, folder_ >= 0 ? name_ : real);
+    cleanup_.arm(State::CreatedTarget, folder_ >= 0 ? folder_ : AT_FDCWD,
+                 folder_ >= 0 ? name_ : real);
   heldWhileCreating.reset();
   if (folder_ >= 0 && beginBeside(folder_, name_, target_) == 0) return 0;
   return beginElsewhere();
@@ -432,7 +553,7 @@ int FileReplacement::Platform::beginBeside(int folder, const std::string& name, 
   if (int error = makeTemporary(folder, name, existing >= 0 ? 0600 : 0666)) return error;
   if (existing >= 0 && !takeOver(existing)) {
     // What cannot be carried over stays on the old file, written in place.
-    removePending(TemporaryFile);
+    cleanup_.removePending(State::TemporaryFile);
     closeIfOpen(fd_);
     temporary_.clear();
     unnamed_ = false;
@@ -469,7 +590,7 @@ int FileReplacement::Platform::makeTemporary(int folder, const std::string& name
     temporary_.clear();
     return error;
   }
-  arm(TemporaryFile, folder, temporary_);
+  cleanup_.arm(State::TemporaryFile, folder, temporary_);
   return 0;
 }
 
@@ -484,7 +605,8 @@ bool FileReplacement::Platform::takeOver(int existing) {
   mode_t mode = old.st_mode & 07777;
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid) mode &= ~S_ISUID;
   if (now.st_gid != old.st_gid) mode &= ~S_ISGID;
-  return ::fchmod(fd_, mode) == 0 && carryAttributes(existing, fd_);
+  keptMode_ = mode;
+  return carryAttributes(existing, fd_);
 }
 
 int FileReplacement::Platform::nameTemporary() {
@@ -493,7 +615,7 @@ int FileReplacement::Platform::nameTemporary() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryName(folder_, name_);
     if (::linkat(AT_FDCWD, link.c_str(), folder_, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      arm(TemporaryFile, folder_, temporary_);
+      cleanup_.arm(State::TemporaryFile, folder_, temporary_);
       unnamed_ = false;
       return 0;
     }
@@ -505,13 +627,22 @@ int FileReplacement::Platform::nameTemporary() {
 }
 
 int FileReplacement::Platform::beginElsewhere() {
-  fd_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // Where coreutils put their temporary files: the folder TMPDIR names, else /tmp.
+  const char* named = std::getenv("TMPDIR");
+  temporaryFolder_ = named != nullptr && *named != '\0' ? named : "/tmp";
+  fd_ = ::open(temporaryFolder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) {
-    char pattern[] = "/tmp/tessary-XXXXXX";
-    fd_ = ::mkostemp(pattern, O_CLOEXEC);
-    if (fd_ >= 0) ::unlink(pattern);  // a file without a name leaves nothing behind
+    std::string pattern = temporaryFolder_ + "/tessary-XXXXXX";
+    // A file without a name leaves nothing behind; a signal must not come between.
+    SignalsHeld held;
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ >= 0) ::unlink(pattern.c_str());
   }
-  if (fd_ < 0) return errno;
+  if (fd_ < 0) {
+    const int error = errno;
+    failedIn_ = temporaryFolder_;
+    return error;
+  }
   mode_ = Mode::Elsewhere;
   return 0;
 }
@@ -526,22 +657,34 @@ int FileReplacement::Platform::copyIntoTarget(int from) {
   struct stat source {};
   struct stat old {};
   if (::fstat(from, &source) != 0 || ::fstat(target_, &old) != 0) return errno;
-  if (int error = reserveRoom(target_, old.st_size, source.st_size)) return error;
-  static char block[1 << 20];
-  for (off_t at = 0; at < source.st_size;) {
-    ssize_t n = ::pread(from, block, sizeof block, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::pwrite(target_, block + done, static_cast<std::size_t>(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += w;
-    }
-    at += n;
+  const std::size_t size = static_cast<std::size_t>(source.st_size);
+  // Mapped and read in before the first byte of the old contents is
+  // overwritten, the new ones then go in with one write.
+  void* mapped = size == 0 ? MAP_FAILED
+                           : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, 0);
+  if (int error = reserveRoom(target_, old.st_size, source.st_size)) {
+    if (mapped != MAP_FAILED) ::munmap(mapped, size);
+    return error;
   }
-  if (::ftruncate(target_, source.st_size) != 0) return errno;
-  int error = ::close(target_) != 0 ? errno : 0;
+  int error = 0;
+  if (mapped != MAP_FAILED) {
+    error = writeAt(target_, static_cast<const char*>(mapped), size, 0);
+    ::munmap(mapped, size);
+  } else {
+    // Where the address space has no room for them: block by block.
+    static char block[1 << 20];
+    for (off_t at = 0; at < source.st_size && error == 0;) {
+      ssize_t n = ::pread(from, block, sizeof block, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? errno : EIO;
+      error = writeAt(target_, block, static_cast<std::size_t>(n), at);
+      at += n;
+    }
+  }
+  // Cut last: until the new contents are all in, the file keeps its length.
+  if (error == 0 && ::ftruncate(target_, source.st_size) != 0) error = errno;
+  if (error != 0) return error;
+  error = ::close(target_) != 0 ? errno : 0;
   target_ = -1;
   return error;
 }
@@ -562,18 +705,21 @@ int FileReplacement::Platform::commit() {
   } else if (mode_ == Mode::Beside) {
     if (error == 0) error = placeBeside();
   } else if (mode_ == Mode::Elsewhere) {
+    // The file size limit is the process's, not the folder's.
+    if (error != 0 && error != EFBIG) failedIn_ = temporaryFolder_;
     if (error == 0) error = copyIntoTarget(fd_);
   }
   if (error != 0) {
     abandon();
     return error;
   }
-  disarm(CreatedTarget);
+  cleanup_.disarm(State::CreatedTarget);
   close();
   return 0;
 }
 
 int FileReplacement::Platform::placeBeside() {
+  if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) return errno;
   int error = 0;
   {
     // From naming the temporary to its rename, nothing stops half-way.
@@ -584,8 +730,8 @@ int FileReplacement::Platform::placeBeside() {
       fd_ = -1;
       if (error != 0) return error;
       if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
-        disarm(TemporaryFile);
-        disarm(CreatedTarget);
+        cleanup_.disarm(State::TemporaryFile);
+        cleanup_.disarm(State::CreatedTarget);
         return 0;
       }
       error = errno;
@@ -597,13 +743,13 @@ int FileReplacement::Platform::placeBeside() {
   if (from < 0) return errno;
   error = copyIntoTarget(from);
   if (from != fd_) ::close(from);
-  if (error == 0) removePending(TemporaryFile);
+  if (error == 0) cleanup_.removePending(State::TemporaryFile);
   return error;
 }
 
 void FileReplacement::Platform::abandon() {
-  removePending(TemporaryFile);
-  if (createdTarget_) removePending(CreatedTarget);
+  cleanup_.removePending(State::TemporaryFile);
+  if (createdTarget_) cleanup_.removePending(State::CreatedTarget);
   close();
 }
 
@@ -613,6 +759,7 @@ void FileReplacement::Platform::close() {
   closeIfOpen(target_);
   closeIfOpen(folder_);
   unnamed_ = false;
-  disarmSignals();
+  keptMode_.reset();
+  cleanup_.disarmSignals();
   mode_ = Mode::None;
 }

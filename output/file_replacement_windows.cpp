@@ -10,12 +10,16 @@
 //   and creation time stay, and a plain move where it does not;
 // - a file another program holds open without letting it be deleted is tried
 //   again for a while, then refused with the old file intact;
-// - Ctrl-C, Ctrl-Break or closing the console before the commit removes the
-//   temporary; the process then ends as it would have.
+// - the temporary is marked for deletion as soon as it is made, so that the
+//   system removes it however the process ends (TerminateProcess, a crash);
+//   the mark is lifted only for the commit, and Ctrl-C, Ctrl-Break or closing
+//   the console then waits for the commit to end and removes the temporary
+//   if it is still there; the process then ends as it would have.
 #include "output/file_replacement.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,40 +50,67 @@ bool heldByAnother(DWORD error) {
          error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
+}  // namespace
+
 // The temporary that a console control event must remove. The handler runs
 // on a thread of its own, so it and the steps that make, name and rename the
 // temporary take turns through the lock.
-struct PendingRemoval {
+struct InterruptCleanup::State {
+  State() { ::InitializeCriticalSection(&lock); }
+  ~State() { ::DeleteCriticalSection(&lock); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  void arm(const std::wstring& temporary) {
+    std::wcsncpy(path, temporary.c_str(), std::size(path) - 1);
+    armed = true;
+  }
+  void removePending() {
+    if (armed) ::DeleteFileW(path);
+    armed = false;
+  }
+
   CRITICAL_SECTION lock;
   bool armed = false;
   wchar_t path[32768] = {};
-
-  PendingRemoval() { ::InitializeCriticalSection(&lock); }
+  bool handlerSet = false;
+  State* outer = nullptr;  // the cleanup that was innermost before this one
 };
-PendingRemoval& pending() {
-  static PendingRemoval removal;
-  return removal;
-}
+
+namespace {
+
+// The innermost cleanup alive: a control handler is given no other way to it.
+std::atomic<InterruptCleanup::State*> innermostCleanup{nullptr};
 
 class Held {
  public:
-  Held() { ::EnterCriticalSection(&pending().lock); }
-  ~Held() { ::LeaveCriticalSection(&pending().lock); }
+  explicit Held(InterruptCleanup::State& state) : lock_(state.lock) {
+    ::EnterCriticalSection(&lock_);
+  }
+  ~Held() { ::LeaveCriticalSection(&lock_); }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
+
+ private:
+  CRITICAL_SECTION& lock_;
 };
 
 BOOL WINAPI removeTemporary(DWORD) {
-  Held held;
-  if (pending().armed) ::DeleteFileW(pending().path);
-  pending().armed = false;
+  for (InterruptCleanup::State* c = innermostCleanup.load(); c != nullptr; c = c->outer) {
+    Held held(*c);
+    c->removePending();
+  }
   // Not handled: the next handler, in the end the system's, ends the process.
   return FALSE;
 }
 
-void arm(const std::wstring& path) {
-  std::wcsncpy(pending().path, path.c_str(), std::size(pending().path) - 1);
-  pending().armed = true;
+// Marks the temporary for deletion, or lifts the mark; false where the system
+// will not (a file system that cannot, or a handle without DELETE access).
+bool markForDeletion(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
 }
 
 // What the temporary's and the backup's names add to the file's.
@@ -112,9 +143,23 @@ std::wstring temporaryPath(const std::wstring& path, unsigned attempt) {
 
 }  // namespace
 
+InterruptCleanup::InterruptCleanup() : state_(std::make_unique<State>()) {
+  state_->outer = innermostCleanup.load();
+  innermostCleanup.store(state_.get());
+}
+
+InterruptCleanup::~InterruptCleanup() {
+  if (state_->handlerSet) ::SetConsoleCtrlHandler(removeTemporary, FALSE);
+  innermostCleanup.store(state_->outer);
+}
+
 struct FileReplacement::Platform {
   enum class Mode { None, Direct, Beside };
+  using State = InterruptCleanup::State;
 
+  explicit Platform(State& cleanup) : cleanup_(cleanup) {}
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   ~Platform() { abandon(); }
   FileFailure begin(const std::string& path);
   FileFailure beginBeside();
@@ -124,6 +169,7 @@ struct FileReplacement::Platform {
   void abandon();
   void close();
 
+  State& cleanup_;  // the temporary a control event must remove
   Mode mode_ = Mode::None;
   HANDLE out_ = INVALID_HANDLE_VALUE;  // where the contents go
   bool ownsOut_ = false;               // standard output stays open
@@ -131,9 +177,11 @@ struct FileReplacement::Platform {
   std::wstring temporary_;
   bool targetExists_ = false;
   DWORD writeError_ = 0;  // the first failed write
+  bool marked_ = false;   // the temporary is marked for deletion
 };
 
-FileReplacement::FileReplacement() : platform_(std::make_unique<Platform>()) {}
+FileReplacement::FileReplacement(InterruptCleanup& cleanup)
+    : platform_(std::make_unique<Platform>(*cleanup.state_)) {}
 
 FileReplacement::~FileReplacement() = default;
 
@@ -196,24 +244,28 @@ FileFailure FileReplacement::Platform::begin(const std::string& path) {
 }
 
 FileFailure FileReplacement::Platform::beginBeside() {
-  ::SetConsoleCtrlHandler(removeTemporary, TRUE);
+  if (!cleanup_.handlerSet) cleanup_.handlerSet = ::SetConsoleCtrlHandler(removeTemporary, TRUE);
   // A control event between making the temporary and noting it must not leave it behind.
-  Held held;
+  Held held(cleanup_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryPath(target_, attempt);
-    // Delete sharing lets the control handler remove it while it is open.
-    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    // DELETE access lets it be marked for deletion; delete sharing lets the
+    // control handler remove it by name while it is open.
+    out_ = ::CreateFileW(temporary_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (out_ == INVALID_HANDLE_VALUE) {
     FileFailure failure = lastFailure();
     temporary_.clear();
-    ::SetConsoleCtrlHandler(removeTemporary, FALSE);
     return failure;
   }
   ownsOut_ = true;
-  arm(temporary_);
+  cleanup_.arm(temporary_);
+  // However the process ends before the commit, closing its handles removes
+  // the temporary. Where the file system will not mark it, the control
+  // handler and abandon still remove it by name.
+  marked_ = markForDeletion(out_, true);
   mode_ = Mode::Beside;
   return {};
 }
@@ -233,8 +285,15 @@ FileFailure FileReplacement::Platform::commit() {
   if (mode_ == Mode::Beside && !failure) {
     // The contents reach the disk before they take the file's name.
     if (!::FlushFileBuffers(out_)) failure = lastFailure();
-    ::CloseHandle(out_);
-    out_ = INVALID_HANDLE_VALUE;
+    {
+      // From lifting the mark to the rename, a control event waits its turn.
+      Held held(cleanup_);
+      if (!failure && marked_ && !markForDeletion(out_, false)) failure = lastFailure();
+      if (!failure) marked_ = false;
+      // ReplaceFileW opens the temporary sharing it with no other handle.
+      ::CloseHandle(out_);
+      out_ = INVALID_HANDLE_VALUE;
+    }
     if (!failure) failure = replaceTarget();
   }
   if (failure) {
@@ -253,10 +312,10 @@ FileFailure FileReplacement::Platform::replaceTarget() {
   DWORD error = 0;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) ::Sleep(pause);
-    Held held;
+    Held held(cleanup_);
     if (!targetExists_) {
       if (::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        pending().armed = false;
+        cleanup_.armed = false;
         return {};
       }
       error = ::GetLastError();
@@ -266,7 +325,7 @@ FileFailure FileReplacement::Platform::replaceTarget() {
     }
     if (::ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      pending().armed = false;
+      cleanup_.armed = false;
       ::DeleteFileW(backup.c_str());
       return {};
     }
@@ -287,13 +346,14 @@ FileFailure FileReplacement::Platform::replaceTarget() {
 
 void FileReplacement::Platform::abandon() {
   {
-    Held held;
-    if (pending().armed) {
-      if (out_ != INVALID_HANDLE_VALUE && ownsOut_) ::CloseHandle(out_);
+    Held held(cleanup_);
+    // Closing a temporary marked for deletion removes it; removing it by name
+    // covers one the mark was lifted from, or never reached.
+    if (mode_ == Mode::Beside && out_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(out_);
       out_ = INVALID_HANDLE_VALUE;
-      ::DeleteFileW(pending().path);
-      pending().armed = false;
     }
+    cleanup_.removePending();
   }
   close();
 }
@@ -302,6 +362,6 @@ void FileReplacement::Platform::close() {
   if (out_ != INVALID_HANDLE_VALUE && ownsOut_) ::CloseHandle(out_);
   out_ = INVALID_HANDLE_VALUE;
   ownsOut_ = false;
-  if (mode_ == Mode::Beside) ::SetConsoleCtrlHandler(removeTemporary, FALSE);
+  marked_ = false;
   mode_ = Mode::None;
 }

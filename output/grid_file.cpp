@@ -7,7 +7,8 @@
 #include "reader/source_location.h"
 
 bool writeGridFile(const std::string& path, const PlacementSequence& placements) {
-  FileReplacement replacement;
+  InterruptCleanup cleanup;
+  FileReplacement replacement(cleanup);
   FileFailure failure = replacement.begin(path);
   if (!failure) {
     TextOutput out(replacement);

@@ -79,7 +79,8 @@ bool parseFormatOptions(const std::vector<std::string>& arguments, FormatRequest
 
 // Replaces the file's contents only once the new ones are complete.
 FileFailure rewrite(const std::string& path, std::string_view bytes) {
-  FileReplacement replacement;
+  InterruptCleanup cleanup;
+  FileReplacement replacement(cleanup);
   if (FileFailure failure = replacement.begin(path)) return failure;
   replacement.write(bytes);
   return replacement.commit();

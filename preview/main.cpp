@@ -177,7 +177,8 @@ std::optional<PictureFormat> formatOfName(std::string_view output) {
 // is complete; false with the reason in error when it cannot.
 bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format,
                   double scale, std::string& error) {
-  FileReplacement replacement;
+  InterruptCleanup cleanup;
+  FileReplacement replacement(cleanup);
   FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
   if (failure) {
     error = failure.reason;

@@ -17,9 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,45 +120,68 @@ class Replacement : public ::testing::Test {
   ReachableCopy reachable{TESSARY_BINARY};
 };
 
+// Sets fs.protected_symlinks where root may, for as long as this lives.
 class KernelLinkProtection {
  public:
-  // Turns on fs.protected_symlinks where it is off and root may, for as long as this lives.
-  KernelLinkProtection() {
-    std::ifstream("/proc/sys/fs/protected_symlinks") >> previous_;
-    if (previous_ != "1") std::ofstream("/proc/sys/fs/protected_symlinks") << "1";
+  explicit KernelLinkProtection(const std::string& setting) {
+    std::ifstream(file) >> previous_;
+    if (previous_ != setting) std::ofstream(file) << setting;
     std::string now;
-    std::ifstream("/proc/sys/fs/protected_symlinks") >> now;
-    on_ = now == "1";
+    std::ifstream(file) >> now;
+    set_ = now == setting;
   }
   ~KernelLinkProtection() {
-    if (previous_ != "1" && !previous_.empty())
-      std::ofstream("/proc/sys/fs/protected_symlinks") << previous_;
+    if (!previous_.empty()) std::ofstream(file) << previous_;
   }
-  bool on() const { return on_; }
+  bool set() const { return set_; }
 
  private:
+  static constexpr const char* file = "/proc/sys/fs/protected_symlinks";
   std::string previous_;
-  bool on_ = false;
+  bool set_ = false;
 };
 
-TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedAsAShellRedirectIs) {
+TEST_F(Replacement, ALinkAnotherUserPlantedInAStickyFolderIsRefusedWhateverTheKernelSetting) {
   requireRoot();
   if (IsSkipped()) return;
-  KernelLinkProtection protection;
-  if (!protection.on()) GTEST_SKIP() << "fs.protected_symlinks is off and cannot be turned on";
-  std::filesystem::create_directory(path("public"));
-  ::chmod(path("public").c_str(), 01777);
+  placeFolder("public", 0, 0, 01777);
+  placeFolder("public/inner", 0, 0, 0755);
   writeFileBytes(path("precious"), "the user's own file");
   const std::string link = path("public/out.grid");
   ASSERT_EQ(::symlink(path("precious").c_str(), link.c_str()), 0);
   ASSERT_EQ(::lchown(link.c_str(), nobody, nogroup), 0);
+  // Planted as a folder on the way, and as the second link of a chain.
+  ASSERT_EQ(::symlink(path("").c_str(), path("public/way").c_str()), 0);
+  ASSERT_EQ(::lchown(path("public/way").c_str(), nobody, nogroup), 0);
+  ASSERT_EQ(::symlink("../out.grid", path("public/inner/chain.grid").c_str()), 0);
+  // Links of the caller or of the folder's owner are followed.
+  placeFolder("public/theirs", nobody, nogroup, 01777);
+  ASSERT_EQ(::symlink(path("theirs.grid").c_str(), path("public/theirs/out.grid").c_str()), 0);
+  ASSERT_EQ(::lchown(path("public/theirs/out.grid").c_str(), nobody, nogroup), 0);
+  ASSERT_EQ(::symlink(path("mine.grid").c_str(), path("public/mine.grid").c_str()), 0);
 
-  EXPECT_NE(shell(": > " + shellQuoted(link)).status, 0);
-  ProgramRun run = tessary(link);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Tessary: cannot write " + link + ": Permission denied\n");
-  EXPECT_EQ(readFileBytes(path("precious")), "the user's own file");
-  EXPECT_EQ(entriesOf(path("public")), std::vector<std::string>{"out.grid"});
+  for (const char* setting : {"0", "1"}) {
+    KernelLinkProtection protection(setting);
+    if (!protection.set()) {
+      std::printf("note: fs.protected_symlinks cannot be set to %s here\n", setting);
+      continue;
+    }
+    for (const std::string& planted :
+         {link, path("public/way/precious"), path("public/inner/chain.grid")}) {
+      ProgramRun run = tessary(planted);
+      EXPECT_EQ(run.status, 1) << setting << " " << planted;
+      EXPECT_EQ(run.err, "Tessary: cannot write " + planted + ": Permission denied\n") << setting;
+      EXPECT_EQ(readFileBytes(path("precious")), "the user's own file") << setting;
+    }
+    EXPECT_EQ(entriesOf(path("public")),
+              (std::vector<std::string>{"inner", "mine.grid", "out.grid", "theirs", "way"}));
+    for (const char* followed : {"public/theirs/out.grid", "public/mine.grid"}) {
+      ProgramRun run = tessary(followed);
+      EXPECT_EQ(run.status, 0) << setting << " " << followed << " " << run.err;
+    }
+    EXPECT_EQ(readFileBytes(path("theirs.grid")), fixtureGrid("weighted-columns"));
+    EXPECT_EQ(readFileBytes(path("mine.grid")), fixtureGrid("weighted-columns"));
+  }
 }
 
 TEST_F(Replacement, APathNamingAnOpenDescriptorIsWrittenThroughItAtItsPosition) {
@@ -291,6 +317,21 @@ TEST_F(Replacement, OwnerGroupAndSetIdBitsAreKeptOnlyWhereTheUserMay) {
   EXPECT_EQ(taken.st_gid, nogroup);
   EXPECT_EQ(taken.st_mode & S_ISUID, 0u);
   EXPECT_EQ(taken.st_mode & 0777, 0775u);
+}
+
+TEST_F(Replacement, AnOrdinaryUserKeepsTheSetIdBitsOfTheirOwnFile) {
+  // Root's writes keep the bits anyway; an ordinary user's clear them.
+  const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
+  placeFolder("mine", user, group, 0755);
+  placeFile("mine/tool.grid", "old", user, group, 06750);
+  // Large enough that the contents take more than one write.
+  writeFileBytes(path("in.stack"), largeDescription(4, 2000));
+  ProgramRun run = tessary("mine/tool.grid", user == ::geteuid() ? 0 : user, group);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFileBytes(path("mine/tool.grid")), "old");
+  EXPECT_EQ(statOf(path("mine/tool.grid")).st_mode & 07777, 06750u);
+  EXPECT_EQ(entriesOf(path("mine")), std::vector<std::string>{"tool.grid"});
 }
 
 // Access control lists as getfacl shows them, without the header, one entry a line.
@@ -459,6 +500,24 @@ TEST_F(MountedReplacement, NoFreeInodeStillReplacesTheFileAndAFullDiskKeepsIt) {
   EXPECT_EQ(full.err, "Tessary: cannot write fs/out.grid: No space left on device\n");
 }
 
+TEST_F(MountedReplacement, ATemporaryFolderTooSmallIsNamedAndTheFileKept) {
+  std::filesystem::create_directory(path("small"));
+  placeFolder("shut", nobody, nogroup, 0755);
+  placeFile("shut/out.grid", "old", nobody, nogroup, 0644);
+  ::chmod(path("shut").c_str(), 0555);
+  writeFileBytes(path("big.stack"), largeDescription(1, 1000));
+  ProgramRun run = inNamespace(
+      "mount -t tmpfs -o size=16k,mode=1777 none small && TMPDIR=small setpriv --reuid=65534 "
+      "--regid=65534 --clear-groups -- " +
+      shellQuoted(binary()) + " big.stack shut/out.grid");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Tessary: cannot write shut/out.grid: the temporary folder small: No space left on "
+            "device\n");
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")), "old");
+  ::chmod(path("shut").c_str(), 0755);
+}
+
 // Starts the converter in folder, as the given user when not 0, and returns its process, or -1.
 pid_t startTessary(const std::string& program, const std::string& folder, const std::string& input,
                    const std::string& output, uid_t uid = 0, gid_t gid = 0) {
@@ -529,6 +588,57 @@ int endWithin(pid_t pid, int milliseconds) {
     ::usleep(1000);
   }
   return -1;
+}
+
+// Sets an environment variable for as long as this lives.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) previous_ = was;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentSetting() {
+    if (previous_) {
+      ::setenv(name_, previous_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+TEST_F(Replacement, WrittenInPlaceTheGridIsCompletedInTheTemporaryFolderTmpdirNames) {
+  const uid_t user = ::geteuid() == 0 ? nobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? nogroup : ::getegid();
+  const uid_t as = user == ::geteuid() ? 0 : user;
+  placeFolder("shut", user, group, 0755);
+  placeFile("shut/out.grid", "old", user, group, 0644);
+  ::chmod(path("shut").c_str(), 0555);
+  placeFolder("scratch", user, group, 0700);
+
+  ProgramRun missing = shell("TMPDIR=" + shellQuoted(path("gone")) + " exec " +
+                                 shellQuoted(binary()) + " in.stack shut/out.grid",
+                             as, group);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Tessary: cannot write shut/out.grid: the temporary folder " +
+                             path("gone") + ": No such file or directory\n");
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")), "old");
+
+  // Caught mid-write, the run holds its temporary in TMPDIR, and leaves nothing there.
+  writeFileBytes(path("in.stack"), largeDescription(20, 5000));
+  EnvironmentSetting tmpdir("TMPDIR", path("scratch"));
+  pid_t pid = startTessary(binary(), path(""), "in.stack", "shut/out.grid", as, group);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(waitUntilWriting(pid, path("scratch")));
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(readFileBytes(path("shut/out.grid")).substr(0, 8), "[Groups]");
+  EXPECT_TRUE(entriesOf(path("scratch")).empty());
+  ::chmod(path("shut").c_str(), 0755);
 }
 
 TEST_F(Replacement, ASignalDuringTheWriteRemovesTheTemporaryAndEndsTheRunAsTheSignalWould) {

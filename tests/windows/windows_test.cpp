@@ -342,16 +342,11 @@ TEST_F(Replacement, DevicesAreWrittenInPlaceAndAFolderIsRefused) {
   expectNothingElse();
 }
 
-BOOL WINAPI ignoreControlEvents(DWORD) { return TRUE; }
-
-// Runs the converter on a console of its own, which the test attaches to so
-// as to send it the event, as a user pressing the keys would, once the
-// temporary is there.
-class Interrupt : public Replacement, public ::testing::WithParamInterface<DWORD> {
+// A description whose grid file takes a while to write.
+class LargeWrite : public Replacement {
  protected:
   void SetUp() override {
     Replacement::SetUp();
-    // A description whose grid file takes a while to write.
     std::string many;
     for (int monitor = 1; monitor <= 3000; ++monitor) {
       many += "MONITOR " + std::to_string(monitor) + " HSTACK (";
@@ -359,6 +354,18 @@ class Interrupt : public Replacement, public ::testing::WithParamInterface<DWORD
       many += " )\n";
     }
     writeFileBytes(folder_.path(L"in.stack"), many);
+  }
+};
+
+BOOL WINAPI ignoreControlEvents(DWORD) { return TRUE; }
+
+// Runs the converter on a console of its own, which the test attaches to so
+// as to send it the event, as a user pressing the keys would, once the
+// temporary is there.
+class Interrupt : public LargeWrite, public ::testing::WithParamInterface<DWORD> {
+ protected:
+  void SetUp() override {
+    LargeWrite::SetUp();
     ::SetConsoleCtrlHandler(ignoreControlEvents, TRUE);
   }
   void TearDown() override { ::SetConsoleCtrlHandler(ignoreControlEvents, FALSE); }
@@ -416,6 +423,34 @@ INSTANTIATE_TEST_SUITE_P(ControlEvents, Interrupt,
                          ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT), [](const auto& info) {
                            return info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak";
                          });
+
+// Ended from outside, as Task Manager ends a program: no handler runs, and
+// the system alone can remove the temporary.
+TEST_F(LargeWrite, TerminatedMidWriteTheProcessLeavesNoTemporary) {
+  int caught = 0;
+  for (int round = 0; round < 5; ++round) {
+    RunningProgram run(converter, {folder_.path(L"in.stack"), folder_.path(L"out.grid")});
+    ASSERT_TRUE(run.started());
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.id());
+    ASSERT_NE(process, nullptr) << ::GetLastError();
+    bool terminated = false;
+    while (!terminated && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+      const std::vector<std::wstring> names = folder_.entries();
+      if (std::any_of(names.begin(), names.end(),
+                      [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
+        terminated = ::TerminateProcess(process, 9) != 0;
+      }
+    }
+    ::WaitForSingleObject(process, INFINITE);
+    ::CloseHandle(process);
+    run.finish();
+    if (!terminated) continue;  // it wrote its grid file before it could be ended
+    ++caught;
+    EXPECT_EQ(readFileBytes(folder_.path(L"out.grid")), old_) << "round " << round;
+    expectNothingElse();
+  }
+  EXPECT_GT(caught, 0) << "every run wrote its grid file before it could be ended";
+}
 
 TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) {
   TemporaryFolder folder;
