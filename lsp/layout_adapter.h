@@ -12,7 +12,7 @@
 // The one place the language server meets the reader, the checks and the
 // geometry: a document's text goes in, and plain values come out with all the
 // server shows of it, each document's its own, kept side by side. Offsets
-// point into the text as text mode reads it (see format/text_mode_offsets.h
+// point into the text as text mode reads it (see reader/text_mode_offsets.h
 // for the document's bytes).
 
 struct SourceToken {
