@@ -5,6 +5,7 @@
 #include "reader/scanner.h"
 #include "reader/text_mode_offsets.h"
 #include "reader/text_reader.h"
+#include "reader/word_bytes.h"
 
 namespace {
 
@@ -228,10 +229,13 @@ class TreeBuilder {
   // before has not yet been left behind) and goes on at the next place the
   // token can be taken at, or passes it over.
   void refuse(std::uint32_t i) {
-    if (!recovering_) report(SyntaxErrorKind::Unexpected, i);
+    const TokenKind k = tree_.tokens[i].code == 0 ? TokenKind::End : tree_.tokens[i].kind;
+    // Stacks left open where a clause or the input ends are an error of their own.
+    const bool leavesStacksOpen =
+        (k == TokenKind::End || k == TokenKind::Monitor) && openStacks() > 0;
+    if (!recovering_ || leavesStacksOpen) report(SyntaxErrorKind::Unexpected, i);
     looked_.clear();
     recovering_ = true;
-    const TokenKind k = tree_.tokens[i].code == 0 ? TokenKind::End : tree_.tokens[i].kind;
     if (k == TokenKind::End) {
       while (frames_.size() > 1) finish(false);
       return;
@@ -277,14 +281,23 @@ class TreeBuilder {
     for (std::size_t at = frames_.size(); at-- > 0;) {
       const SyntaxNode& n = tree_.nodes[frames_[at].node];
       if (n.kind == SyntaxNodeKind::Stack && n.open != noIndex && n.close == noIndex) {
-        error.openStack = frames_[at].node;
-        break;
+        if (error.openStack == noIndex) error.openStack = frames_[at].node;
+        ++error.openStacks;
       }
     }
     tree_.errors.push_back(std::move(error));
   }
 
   std::size_t errors() const { return tree_.errors.size(); }
+
+  std::size_t openStacks() const {
+    std::size_t open = 0;
+    for (const Frame& f : frames_) {
+      const SyntaxNode& n = tree_.nodes[f.node];
+      open += n.kind == SyntaxNodeKind::Stack && n.open != noIndex;
+    }
+    return open;
+  }
 
   // Passes token i over: it joins the Skipped node just before it, or starts one.
   void skip(std::uint32_t i) {
@@ -380,6 +393,25 @@ std::uint32_t SyntaxTree::numberOf(std::uint32_t node) const {
     if (nodes[c].kind == SyntaxNodeKind::Number) return c;
   }
   return noIndex;
+}
+
+std::uint32_t SyntaxTree::previousToken(std::uint32_t i) const {
+  while (i-- > 0) {
+    if (!tokens[i].trivia()) return i;
+  }
+  return noIndex;
+}
+
+ByteSpan SyntaxTree::wordAt(std::uint32_t i) const {
+  ByteSpan word{tokens[i].bytes.begin, tokens[i].bytes.begin};
+  for (; i < tokens.size() && !tokens[i].trivia() && tokens[i].bytes.size() > 0; ++i) {
+    const std::string_view text = textOf(tokens[i]);
+    const auto letters = static_cast<std::size_t>(
+        std::find_if_not(text.begin(), text.end(), isWordByte) - text.begin());
+    word.end = tokens[i].bytes.begin + letters;
+    if (letters < text.size()) break;  // the '!' of a fixed size ends it
+  }
+  return word;
 }
 
 SyntaxTree parseSyntaxTree(std::string_view bytes) {

@@ -85,8 +85,10 @@ struct SyntaxError {
   // Every token the grammar takes where it stands, as the converter's parser
   // says it: in the order of their codes, the end of input last.
   std::vector<ExpectedToken> expected;
-  // The innermost stack whose '(' was taken and whose ')' had not come, or noIndex.
+  // The innermost stack whose '(' was taken and whose ')' had not come, or
+  // noIndex, and how many such stacks were open.
   std::uint32_t openStack = noIndex;
+  std::uint32_t openStacks = 0;
 };
 
 struct SyntaxTree {
@@ -106,6 +108,13 @@ struct SyntaxTree {
   std::string_view textOf(const SyntaxToken& token) const;
   // The child of a node that is its Number, or noIndex.
   std::uint32_t numberOf(std::uint32_t node) const;
+  // The token before token i that is no trivia, or noIndex.
+  std::uint32_t previousToken(std::uint32_t i) const;
+  // The word that starts at token i, as people read it where the scanner
+  // takes it apart (WINDÖW whole, not W, I, N, D and the rest): the tokens
+  // from i on with no trivia between them, as far as their bytes are word
+  // bytes (reader/word_bytes.h). Empty when token i starts with none.
+  ByteSpan wordAt(std::uint32_t i) const;
 };
 
 // Reads the input as given into its tree.

@@ -136,6 +136,9 @@ TEST(SyntaxTree, GoesOnAfterEachErrorAndFindsTheNext) {
       // A '(' left open is named where the next clause begins, and at the end.
       {"MONITOR 1 HSTACK ( WINDOW\nMONITOR 2 VSTACK ( WINDOW 2 ( WINDOW",
        {{"MONITOR", "HSTACK ("}, {"(", "VSTACK ("}, {"", "VSTACK ("}}},
+      // ... even where an error just before is still being left behind.
+      {"MONITOR 1 HSTACK ( WINDOW , MONITOR 2 HSTACK ( WINDOW ;",
+       {{",", "HSTACK ("}, {"MONITOR", "HSTACK ("}, {";", "HSTACK ("}, {"", "HSTACK ("}}},
       // What a construct lacks is let go where the token after it fits.
       {"MONITOR HSTACK ( WINDOW ) MONITOR 1 VSTACK WINDOW ) MONITOR 1! HSTACK ( WINDOW )",
        {{"HSTACK", ""}, {"WINDOW", ""}, {"1!", ""}}},
