@@ -5,6 +5,7 @@
 
 #include "inspection/close_word.h"
 #include "inspection/stack_room.h"
+#include "inspection/syntax_hints.h"
 #include "inspection/typing_hints.h"
 #include "inspection/window_checks.h"
 #include "layout/description_layout.h"
@@ -238,6 +239,18 @@ class SyntaxErrorWords {
                     (e.openStacks == 1 ? " stack is" : " stacks are") + " still open";
       } else {
         r.message = "syntax error at end of input: " + expectedText(e.expected);
+      }
+      return r;
+    }
+    if (const std::optional<SyntaxHint> hint = syntaxHint(tree_, e)) {
+      r.offset = offsets_.textOffset(hint->quoted.begin);
+      r.length = textLength(hint->quoted);
+      r.message = "syntax error at " +
+                  (hint->shown.empty() ? quoted(text_.substr(r.offset, r.length)) : hint->shown) +
+                  ": " + hint->text;
+      if (!hint->fixTitle.empty()) {
+        r.fixes.push_back({hint->fixTitle, offsets_.textOffset(hint->fixSpan.begin),
+                           textLength(hint->fixSpan), hint->fixText});
       }
       return r;
     }

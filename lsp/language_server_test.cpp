@@ -311,6 +311,9 @@ TEST(LanguageServer, QuickFixesForWhatTheCheckerCanName) {
            // The letters beyond ASCII are the word's own: all of it is mended, nothing more.
            {"MONITOR 1 HSTACK ( WIND\xC3\x96W )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
            {"MONITOR 1! HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"MONITOR 1\xC2\xA0HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW 300px )\n", 0, "MONITOR 1 HSTACK ( WINDOW 300! )\n"},
+           {"MONITOR 1 HSTACK ( WINDOWS )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
            {"\xEF\xBB\xBFMONITOR 1 HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
            // A later error on its line is mended as the first is.
            {"MONITOR 1 HSTACK ( WINDOW ,\n  WINDOW 2 ! )\n", 1,
