@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "format/text_mode_offsets.h"
 #include "reader/parser.h"
 #include "reader/text_input.h"
+#include "reader/text_mode_offsets.h"
 #include "reader/text_reader.h"
 
 namespace {

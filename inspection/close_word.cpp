@@ -48,3 +48,25 @@ std::optional<std::string_view> closeWord(std::string_view word,
   if (tie || bestDistance == 0) return std::nullopt;
   return best;
 }
+
+// A keyword written in the case of a word the user typed: all lower, capitalised, or upper.
+std::string inCaseOf(std::string_view keyword, std::string_view typed) {
+  std::string out(keyword);
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  const bool anyUpper = std::any_of(typed.begin(), typed.end(), [](char c) {
+    return std::isupper(static_cast<unsigned char>(c));
+  });
+  const bool anyLower = std::any_of(typed.begin(), typed.end(), [](char c) {
+    return std::islower(static_cast<unsigned char>(c));
+  });
+  if (anyLower && !anyUpper) {
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+  } else if (anyLower && std::isupper(static_cast<unsigned char>(typed[0])) && typed.size() > 1 &&
+             std::none_of(typed.begin() + 1, typed.end(),
+                          [](char c) { return std::isupper(static_cast<unsigned char>(c)); })) {
+    std::transform(out.begin() + 1, out.end(), out.begin() + 1, lower);
+  }
+  return out;
+}

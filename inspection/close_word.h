@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The one candidate a mistyped word is close to, ignoring the case of ASCII
@@ -9,3 +10,6 @@
 // Words shorter than three letters and exact matches have none.
 std::optional<std::string_view> closeWord(std::string_view word,
                                           std::span<const std::string_view> candidates);
+
+// The keyword written in the case of a word typed: all lower, capitalised, or upper.
+std::string inCaseOf(std::string_view keyword, std::string_view typed);

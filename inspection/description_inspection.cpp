@@ -5,6 +5,7 @@
 
 #include "inspection/close_word.h"
 #include "inspection/stack_room.h"
+#include "inspection/syntax_hints.h"
 #include "inspection/typing_hints.h"
 #include "inspection/window_checks.h"
 #include "layout/description_layout.h"
@@ -13,7 +14,9 @@
 #include "reader/parser.h"
 #include "reader/scanner.h"
 #include "reader/source_location.h"
+#include "reader/syntax_tree.h"
 #include "reader/text_input.h"
+#include "reader/text_mode_offsets.h"
 #include "reader/text_reader.h"
 
 namespace {
@@ -30,12 +33,6 @@ std::string quoted(std::string_view text) {
   return cited;
 }
 
-// Bytes from 0x80 on are taken as the letters of UTF-8, so that a word is
-// shown as typed, WINDÖW whole.
-bool isWordByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return std::isalnum(byte) || c == '_' || byte >= 0x80;
-}
 bool isNumber(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
 bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK; }
 
@@ -129,41 +126,6 @@ class TokenPlaces {
     }
   }
 
-  // The syntax error at the token the parser refused, t, where it expected expected.
-  std::string syntaxError(const ReadToken& t, const std::vector<ExpectedToken>& expected,
-                          std::optional<std::size_t>& innermostOpen) const {
-    if (t.atEnd) {
-      if (!open_.empty()) {
-        innermostOpen = open_.back().offset;
-        std::size_t n = open_.size();
-        return "syntax error at end of input: " + std::to_string(n) +
-               (n == 1 ? " stack is" : " stacks are") + " still open";
-      }
-      return "syntax error at end of input: " + expectedText(expected);
-    }
-    const auto offset = static_cast<std::size_t>(t.offset);
-    std::string_view token = text_.substr(offset, static_cast<std::size_t>(t.length));
-    if (t.code < 256 && isWordByte(static_cast<char>(t.code))) {
-      // The scanner takes a mistyped keyword letter by letter; show the word.
-      std::size_t end = offset;
-      while (end < text_.size() && isWordByte(text_[end])) ++end;
-      std::string_view word = text_.substr(offset, end - offset);
-      std::string message = "syntax error at " + quoted(word);
-      if (std::optional<std::string_view> keyword = closeWord(word, keywords)) {
-        return message + "; did you mean '" + std::string(*keyword) + "'?";
-      }
-      return message + ": " + expectedText(expected);
-    }
-    std::string message = "syntax error at " + quoted(token) + ": ";
-    if (t.code == FIXED_NUMBER && expects(expected, NUMBER, Construct::Monitor)) {
-      return message + "a monitor's number takes no '!'";
-    }
-    if (isNumber(t.code) && previous_ == RPAREN) {
-      return message + expectedText(expected) + "; a stack's number goes before its '('";
-    }
-    return message + expectedText(expected);
-  }
-
   // The limit of the parser's depth that a refused token met, in the terms
   // a description is written in.
   std::string tooDeep() const {
@@ -233,6 +195,129 @@ class TokenPlaces {
   std::int32_t previous_ = -1;  // and the one before it
 };
 
+// A syntax error the tree found, as the check says it and mends it, in the
+// text the checks read.
+struct SyntaxErrorReport {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::string message;
+  std::optional<std::size_t> innermostOpen;  // the '(' of the innermost open stack, for a note
+  std::vector<Fix> fixes;
+};
+
+class SyntaxErrorWords {
+ public:
+  SyntaxErrorWords(const SyntaxTree& tree, std::string_view text)
+      : tree_(tree), offsets_(tree.bytes), text_(text) {}
+
+  SyntaxErrorReport report(const SyntaxError& e) const {
+    const SyntaxToken& t = tree_.tokens[e.token];
+    SyntaxErrorReport r;
+    r.offset = t.text;
+    r.length = textLength(t.bytes);
+    const std::uint32_t previous = tree_.previousToken(e.token);
+    // Where what is open is closed: after the last token, or before the clause that follows.
+    const std::size_t closeAt = t.kind == TokenKind::End
+                                    ? (previous == noIndex ? 0 : textEnd(tree_.tokens[previous]))
+                                    : t.text;
+    if (e.openStack != noIndex && (t.kind == TokenKind::End || t.kind == TokenKind::Monitor)) {
+      r.innermostOpen = tree_.tokens[tree_.nodes[e.openStack].open].text;
+      std::string closing;
+      for (std::uint32_t k = 0; k < e.openStacks; ++k) closing += k == 0 ? ")" : " )";
+      const std::string title = e.openStacks == 1
+                                    ? "Close the open stack"
+                                    : "Close the " + std::to_string(e.openStacks) + " open stacks";
+      r.fixes.push_back(
+          {title, closeAt, 0, t.kind == TokenKind::End ? " " + closing : closing + "\n"});
+    }
+    if (t.kind == TokenKind::End) {
+      // The end of input is shown just after the last thing written, not on the blank lines after
+      // it.
+      r.offset = std::min(r.offset, text_.find_last_not_of(" \t\r\n") + 1);
+      if (e.openStacks > 0) {
+        r.message = "syntax error at end of input: " + std::to_string(e.openStacks) +
+                    (e.openStacks == 1 ? " stack is" : " stacks are") + " still open";
+      } else {
+        r.message = "syntax error at end of input: " + expectedText(e.expected);
+      }
+      return r;
+    }
+    if (const std::optional<SyntaxHint> hint = syntaxHint(tree_, e)) {
+      r.offset = offsets_.textOffset(hint->quoted.begin);
+      r.length = textLength(hint->quoted);
+      r.message = "syntax error at " +
+                  (hint->shown.empty() ? quoted(text_.substr(r.offset, r.length)) : hint->shown) +
+                  ": " + hint->text;
+      if (!hint->fixTitle.empty()) {
+        r.fixes.push_back({hint->fixTitle, offsets_.textOffset(hint->fixSpan.begin),
+                           textLength(hint->fixSpan), hint->fixText});
+      }
+      return r;
+    }
+    if (t.code <= 255) {
+      if (const std::optional<TypingHint> hint = typingHint(text_, t.text)) {
+        r.offset = hint->offset;
+        r.length = hint->length;
+        r.message = "syntax error at " + quoted(text_.substr(hint->offset, hint->length)) + ": " +
+                    hint->text;
+        // A fixed size written apart from its '!': the blanks go.
+        if (t.code == '!' && previous != noIndex && tree_.tokens[previous].code == NUMBER) {
+          const std::size_t numberEnd = textEnd(tree_.tokens[previous]);
+          const std::string number(tree_.textOf(tree_.tokens[previous]));
+          if (onlyBlanksBetween(previous, e.token)) {
+            r.fixes.push_back(
+                {"Write " + number + "! as one fixed size", numberEnd, t.text - numberEnd, ""});
+          }
+        }
+        return r;
+      }
+    }
+    const ByteSpan word = tree_.wordAt(e.token);
+    if (t.code <= 255 && word.size() > 0) {
+      // The scanner takes a mistyped keyword letter by letter; show the word.
+      const std::string_view written =
+          std::string_view(tree_.bytes).substr(word.begin, word.size());
+      r.length = textLength(word);
+      r.message = "syntax error at " + quoted(written);
+      if (std::optional<std::string_view> keyword = closeWord(written, keywords)) {
+        const std::string replacement = inCaseOf(*keyword, written);
+        r.fixes.push_back({"Change '" + std::string(written) + "' to '" + replacement + "'",
+                           r.offset, r.length, replacement});
+        r.message += "; did you mean '" + std::string(*keyword) + "'?";
+        return r;
+      }
+      r.message += ": " + expectedText(e.expected);
+      return r;
+    }
+    r.message = "syntax error at " + quoted(tree_.textOf(t)) + ": ";
+    if (t.code == FIXED_NUMBER && expects(e.expected, NUMBER, Construct::Monitor)) {
+      r.message += "a monitor's number takes no '!'";
+      r.fixes.push_back({"Remove the '!'", r.offset + r.length - 1, 1, ""});
+      return r;
+    }
+    r.message += expectedText(e.expected);
+    if (isNumber(t.code) && previous != noIndex && tree_.tokens[previous].code == RPAREN)
+      r.message += "; a stack's number goes before its '('";
+    return r;
+  }
+
+ private:
+  std::size_t textLength(ByteSpan span) const {
+    return offsets_.textOffset(span.end) - offsets_.textOffset(span.begin);
+  }
+  std::size_t textEnd(const SyntaxToken& t) const { return t.text + textLength(t.bytes); }
+  bool onlyBlanksBetween(std::uint32_t from, std::uint32_t to) const {
+    for (std::uint32_t i = from + 1; i < to; ++i) {
+      if (tree_.tokens[i].kind != TokenKind::Whitespace) return false;
+    }
+    return true;
+  }
+
+  const SyntaxTree& tree_;
+  const TextModeOffsets offsets_;
+  std::string_view text_;
+};
+
 }  // namespace
 
 DescriptionInspection::DescriptionInspection(std::string_view bytes,
@@ -253,26 +338,8 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
       diagnostics_.add(DiagnosticKind::UnreadableToken, stopOffset,
                        std::string("the description cannot be read on from here: ") + read.failure);
     }
-  } else if (result == ParseSyntaxError && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
-    if (diagnostics_.wants(DiagnosticKind::ByteOrderMark)) {
-      diagnostics_.add(DiagnosticKind::ByteOrderMark, 0,
-                       "the file starts with a UTF-8 byte-order mark, which the converter refuses; "
-                       "save it without the mark");
-    }
   } else if (result == ParseSyntaxError) {
-    std::optional<std::size_t> innermostOpen;
-    const std::optional<TypingHint> hint =
-        stop.atEnd || stop.code > 255 ? std::nullopt : typingHint(text_, stopOffset);
-    std::string message = hint ? "syntax error at " +
-                                     quoted(text_.substr(hint->offset, hint->length)) + ": " +
-                                     hint->text
-                               : seen.syntaxError(stop, read.expected, innermostOpen);
-    if (hint) stopOffset = hint->offset;
-    if (diagnostics_.wants(DiagnosticKind::SyntaxError)) {
-      Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, stopOffset, std::move(message));
-      if (innermostOpen)
-        d.notes.push_back(noteAt(*innermostOpen, "the innermost open stack starts here"));
-    }
+    checkSyntax(bytes);
   } else if (result == ParseMemoryExhausted) {
     if (diagnostics_.wants(DiagnosticKind::TooDeep))
       diagnostics_.add(DiagnosticKind::TooDeep, stopOffset, seen.tooDeep());
@@ -302,6 +369,34 @@ DescriptionInspection::DescriptionInspection(std::string_view bytes,
     }
   }
   diagnostics_.locate(text_);
+}
+
+void DescriptionInspection::checkSyntax(std::string_view bytes) {
+  const SyntaxTree tree = parseSyntaxTree(bytes);
+  const SyntaxErrorWords words(tree, text_);
+  for (std::size_t i = 0; i < tree.errors.size(); ++i) {
+    const SyntaxError& e = tree.errors[i];
+    if (i == 0 && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
+      if (diagnostics_.wants(DiagnosticKind::ByteOrderMark)) {
+        Diagnostic& d = diagnostics_.add(
+            DiagnosticKind::ByteOrderMark, 0,
+            "the file starts with a UTF-8 byte-order mark, which the converter refuses; "
+            "save it without the mark");
+        d.length = byteOrderMark.size();
+        d.fixes.push_back({"Remove the byte-order mark", 0, byteOrderMark.size(), ""});
+      }
+      continue;
+    }
+    // The converter stops at the first error; a limit met after it is no error of its own.
+    if (e.kind != SyntaxErrorKind::Unexpected || !diagnostics_.wants(DiagnosticKind::SyntaxError))
+      continue;
+    SyntaxErrorReport r = words.report(e);
+    Diagnostic& d = diagnostics_.add(DiagnosticKind::SyntaxError, r.offset, std::move(r.message));
+    d.length = r.length;
+    d.fixes = std::move(r.fixes);
+    if (r.innermostOpen)
+      d.notes.push_back(noteAt(*r.innermostOpen, "the innermost open stack starts here"));
+  }
 }
 
 void DescriptionInspection::checkTree() {

@@ -38,6 +38,8 @@ class DescriptionInspection : public LayoutInspection {
   };
 
  private:
+  // Every syntax error of the description, each with the notes and fixes it has.
+  void checkSyntax(std::string_view bytes);
   void checkTree();
   void checkPlacements();
   PixelRect rectOf(const WindowPlacement& placement) const;

@@ -52,7 +52,32 @@ std::string_view kindName(DiagnosticKind kind) {
 }
 
 Severity severityOf(DiagnosticKind kind) {
-  return kind < DiagnosticKind::WrappedNumber ? Severity::Error : Severity::Warning;
+  switch (kind) {
+    case DiagnosticKind::SyntaxError:
+    case DiagnosticKind::ByteOrderMark:
+    case DiagnosticKind::TooDeep:
+    case DiagnosticKind::UnreadableToken:
+    case DiagnosticKind::OutOfMemory:
+    case DiagnosticKind::TooFine:
+    case DiagnosticKind::GridSyntax:
+    case DiagnosticKind::Evaluation:
+      return Severity::Error;
+    case DiagnosticKind::WrappedNumber:
+    case DiagnosticKind::RepeatedMonitor:
+    case DiagnosticKind::ZeroWeights:
+    case DiagnosticKind::IgnoredNumber:
+    case DiagnosticKind::StackRoom:
+    case DiagnosticKind::EmptyWindow:
+    case DiagnosticKind::OutsideMonitor:
+    case DiagnosticKind::SwappedTrigger:
+    case DiagnosticKind::GroupCount:
+    case DiagnosticKind::MissingKey:
+    case DiagnosticKind::RepeatedKey:
+      return Severity::Warning;
+    case DiagnosticKind::count:
+      break;
+  }
+  return Severity::Error;
 }
 
 }  // namespace

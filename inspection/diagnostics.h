@@ -16,9 +16,9 @@ enum class Severity { Error, Warning, Note };
 std::string_view severityName(Severity severity);
 
 // What a diagnostic is about. Each kind is shown at most shownPerKind times.
-// The kinds up to WrappedNumber are errors: the converter refuses the input or
-// cannot do what it asks. The rest are warnings: it converts, but probably not
-// as meant.
+// Its severity (severityOf) is an error where the converter refuses the input
+// or cannot do what it asks, a warning where it converts, but probably not as
+// meant.
 enum class DiagnosticKind {
   SyntaxError,
   ByteOrderMark,
@@ -42,6 +42,15 @@ enum class DiagnosticKind {
   count,
 };
 
+// An edit that mends what a diagnostic is about: the bytes of the text from
+// offset on, length of them, become text. It changes nothing else.
+struct Fix {
+  std::string title;  // what it does, as an editor offers it
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::string text;
+};
+
 struct Diagnostic {
   Severity severity = Severity::Error;  // severityOf(kind), or Note for a note
   DiagnosticKind kind = DiagnosticKind::SyntaxError;
@@ -49,8 +58,10 @@ struct Diagnostic {
   bool hasPosition = true;  // false: about the input as a whole
   bool hasColumn = true;    // false: about a whole line of a grid file
   std::size_t offset = 0;   // where it points, in the text the checks read
+  std::size_t length = 0;   // how much of the text it is about; 0 where that is not known
   SourcePosition position;  // of offset, filled in by DiagnosticList::locate
   std::vector<Diagnostic> notes;
+  std::vector<Fix> fixes;
 };
 
 class DiagnosticList {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "format/text_mode_offsets.h"
 #include "lsp/layout_adapter.h"
 #include "lsp/syntax_outline.h"
 #include "lsp/text_positions.h"
+#include "reader/text_mode_offsets.h"
 
 // What the server knows of a document at its current text, formed once and
 // kept until the text or the settings change.

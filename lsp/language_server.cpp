@@ -4,6 +4,9 @@
 #include <cctype>
 #include <new>
 
+#include "inspection/close_word.h"
+#include "reader/word_bytes.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -29,30 +32,6 @@ constexpr int symbolModule = 2;
 constexpr int symbolArray = 18;
 constexpr int symbolObject = 19;
 constexpr int completionKeyword = 14;
-
-bool isWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// A keyword written in the case of a word the user typed: all lower, capitalised, or upper.
-std::string inCaseOf(std::string_view keyword, std::string_view typed) {
-  std::string out(keyword);
-  const auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  const bool anyUpper = std::any_of(typed.begin(), typed.end(), [](char c) {
-    return std::isupper(static_cast<unsigned char>(c));
-  });
-  const bool anyLower = std::any_of(typed.begin(), typed.end(), [](char c) {
-    return std::islower(static_cast<unsigned char>(c));
-  });
-  if (anyLower && !anyUpper) {
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-  } else if (anyLower && std::isupper(static_cast<unsigned char>(typed[0])) && typed.size() > 1 &&
-             std::none_of(typed.begin() + 1, typed.end(),
-                          [](char c) { return std::isupper(static_cast<unsigned char>(c)); })) {
-    std::transform(out.begin() + 1, out.end(), out.begin() + 1, lower);
-  }
-  return out;
-}
 
 std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
   const SourceToken& t = facts.tokens()[node.keyword];
@@ -400,9 +379,11 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri,
     std::size_t end = std::min(d.offset, text.size());
     if (d.wholeLine) {
       end = std::min(text.find('\n', d.offset), text.size());
+    } else if (d.length > 0) {
+      end = std::min(d.offset + d.length, text.size());
     } else if (end < text.size() && isWordByte(text[end])) {
       // A word: a keyword, a number, or what was typed for one.
-      while (end < text.size() && isWordByte(text[end])) ++end;
+      end = wordEnd(text, end);
     } else if (end < text.size() && text[end] != '\n') {
       ++end;  // a parenthesis or a character that starts no token
     }
@@ -605,7 +586,6 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
   const std::string uri = params.at("textDocument").at("uri").get<std::string>();
   DocumentFacts& facts = factsOf(documentOf(params));
   const std::string& text = facts.analysis.text;
-  const auto& tokens = facts.tokens();
   const std::size_t from = textOffsetAt(facts, params.at("range").at("start"));
   const std::size_t to = textOffsetAt(facts, params.at("range").at("end"));
   Json actions = Json::array();
@@ -619,65 +599,14 @@ LanguageServer::Json LanguageServer::codeActions(const Json& params) {
                        {"edit", {{"changes", {{uri, {edit}}}}}}});
   };
   for (const CheckDiagnostic& d : facts.analysis.diagnostics) {
-    if (!d.error || !d.placed) continue;
+    if (!d.placed) continue;
     // A diagnostic on the lines of the range.
     const std::size_t lineStart = text.rfind('\n', from == 0 ? 0 : from - 1);
     const std::size_t first = from == 0 || lineStart == std::string::npos ? 0 : lineStart + 1;
     const std::size_t lineEnd = std::min(text.find('\n', to), text.size());
     if (d.offset < first || d.offset > lineEnd) continue;
-    const auto at =
-        std::lower_bound(tokens.begin(), tokens.end(), d.offset,
-                         [](const SourceToken& t, std::size_t o) { return t.offset < o; });
-    const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
-    // The keyword the checker says was meant.
-    const std::size_t meant = d.message.find("did you mean '");
-    if (meant != std::string::npos) {
-      const std::size_t begin = meant + 14;
-      const std::string keyword = d.message.substr(begin, d.message.find('\'', begin) - begin);
-      std::size_t end = d.offset;
-      while (end < text.size() && isWordByte(text[end])) ++end;
-      const std::string written = text.substr(d.offset, end - d.offset);
-      const std::string replacement = inCaseOf(keyword, written);
-      offer(d, "Change '" + written + "' to '" + replacement + "'", d.offset, end, replacement);
-      continue;
-    }
-    // A fixed size written apart from its '!': the checker points at the
-    // number or at the '!'.
-    std::size_t bang = token;
-    if (bang < tokens.size() && tokens[bang].offset == d.offset && isNumberToken(tokens[bang].code))
-      ++bang;
-    if (bang > 0 && bang < tokens.size() && tokens[bang].code == '!' &&
-        isNumberToken(tokens[bang - 1].code) && !isFixedNumberToken(tokens[bang - 1].code)) {
-      const std::size_t numberEnd = tokens[bang - 1].offset + tokens[bang - 1].length;
-      const std::string between = text.substr(numberEnd, tokens[bang].offset - numberEnd);
-      if (!between.empty() && between.find_first_not_of(" \t\r\n") == std::string::npos) {
-        const std::string number = tokenText(facts, bang - 1);
-        offer(d, "Write " + number + "! as one fixed size", numberEnd, tokens[bang].offset, "");
-        continue;
-      }
-    }
-    // Stacks left open at the end of the input, or where the next clause begins.
-    std::size_t open = 0;
-    for (std::size_t k = 0; k < token && k < tokens.size(); ++k) {
-      if (isOpenToken(tokens[k].code)) ++open;
-      if (isCloseToken(tokens[k].code) && open > 0) --open;
-    }
-    const bool atEnd =
-        token == tokens.size() || d.message.find("at end of input") != std::string::npos;
-    const bool atClause = token < tokens.size() && tokens[token].offset == d.offset &&
-                          isMonitorToken(tokens[token].code);
-    if (open > 0 && (atEnd || atClause)) {
-      std::string closing;
-      for (std::size_t k = 0; k < open; ++k) closing += k == 0 ? ")" : " )";
-      const std::string title =
-          open == 1 ? "Close the open stack" : "Close the " + std::to_string(open) + " open stacks";
-      if (atEnd) {
-        const std::size_t end = tokens.empty() ? 0 : tokens.back().offset + tokens.back().length;
-        offer(d, title, end, end, " " + closing);
-      } else {
-        offer(d, title, d.offset, d.offset, closing + "\n");
-      }
-    }
+    for (const CheckFix& fix : d.fixes)
+      offer(d, fix.title, fix.offset, fix.offset + fix.length, fix.text);
   }
   return actions;
 }

@@ -308,6 +308,16 @@ TEST(LanguageServer, QuickFixesForWhatTheCheckerCanName) {
             "MONITOR 1 HSTACK ( WINDOW\n  VSTACK ( WINDOW ) )\n"},
            {"MONITOR 1 HSTACK ( WINDOW\nMONITOR 2 HSTACK ( WINDOW )\n", 1,
             "MONITOR 1 HSTACK ( WINDOW\n)\nMONITOR 2 HSTACK ( WINDOW )\n"},
+           // The letters beyond ASCII are the word's own: all of it is mended, nothing more.
+           {"MONITOR 1 HSTACK ( WIND\xC3\x96W )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"MONITOR 1! HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"MONITOR 1\xC2\xA0HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"MONITOR 1 HSTACK ( WINDOW 300px )\n", 0, "MONITOR 1 HSTACK ( WINDOW 300! )\n"},
+           {"MONITOR 1 HSTACK ( WINDOWS )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           {"\xEF\xBB\xBFMONITOR 1 HSTACK ( WINDOW )\n", 0, "MONITOR 1 HSTACK ( WINDOW )\n"},
+           // A later error on its line is mended as the first is.
+           {"MONITOR 1 HSTACK ( WINDOW ,\n  WINDOW 2 ! )\n", 1,
+            "MONITOR 1 HSTACK ( WINDOW ,\n  WINDOW 2! )\n"},
        }) {
     Session session;
     session.open("file:///f.stack", c.text);

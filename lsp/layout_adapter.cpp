@@ -36,8 +36,10 @@ CheckDiagnostic checkDiagnostic(const Diagnostic& d) {
   c.placed = d.hasPosition;
   c.wholeLine = !d.hasColumn;
   c.offset = d.hasColumn ? d.offset : d.position.lineStart;
+  c.length = d.hasColumn ? d.length : 0;
   c.message = d.message;
   for (const Diagnostic& note : d.notes) c.notes.push_back({note.offset, note.message});
+  for (const Fix& fix : d.fixes) c.fixes.push_back({fix.title, fix.offset, fix.length, fix.text});
   return c;
 }
 

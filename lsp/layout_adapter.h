@@ -12,7 +12,7 @@
 // The one place the language server meets the reader, the checks and the
 // geometry: a document's text goes in, and plain values come out with all the
 // server shows of it, each document's its own, kept side by side. Offsets
-// point into the text as text mode reads it (see format/text_mode_offsets.h
+// point into the text as text mode reads it (see reader/text_mode_offsets.h
 // for the document's bytes).
 
 struct SourceToken {
@@ -27,13 +27,23 @@ struct CheckNote {
   std::string message;
 };
 
+// An edit that mends a diagnostic: length bytes from offset become text.
+struct CheckFix {
+  std::string title;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::string text;
+};
+
 struct CheckDiagnostic {
   bool error = true;       // else a warning
   bool placed = true;      // false: about the input as a whole
   bool wholeLine = false;  // about a line of a grid file, not a place in it
   std::size_t offset = 0;
-  std::string message;  // as tessary-preview --check words it
+  std::size_t length = 0;  // of what it is about; 0 where the check does not say
+  std::string message;     // as tessary-preview --check words it
   std::vector<CheckNote> notes;
+  std::vector<CheckFix> fixes;  // made where the check found it
 };
 
 // A window of a divided description, in desktop pixels.

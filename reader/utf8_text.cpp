@@ -34,6 +34,8 @@ std::size_t utf8SequenceLength(std::string_view bytes) {
   return length;
 }
 
+char32_t utf8Value(std::string_view bytes, std::size_t length) { return decode(bytes, length); }
+
 bool showsPlainly(std::string_view bytes, std::size_t length) {
   const char32_t c = decode(bytes, length);
   if (c == '\t') return true;

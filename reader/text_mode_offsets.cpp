@@ -1,4 +1,4 @@
-#include "format/text_mode_offsets.h"
+#include "reader/text_mode_offsets.h"
 
 #include <algorithm>
 

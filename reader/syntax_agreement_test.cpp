@@ -1,0 +1,208 @@
+// The syntax tree reads a description as the converter does: for every
+// fixture and example, and for thousands of randomly mutated descriptions,
+// the tree holds the converter's tokens, stops where the converter's parser
+// stops with the same expected tokens, holds the windows that parser took at
+// the same places, and prints the input back byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reader/parser.h"
+#include "reader/scanner.h"
+#include "reader/syntax_tree.h"
+#include "reader/text_mode_offsets.h"
+#include "reader/text_reader.h"
+#include "tests/program_run.h"
+
+namespace {
+
+struct WindowSeen {
+  std::size_t byte;  // where its WINDOW stands in the bytes as given
+  std::int32_t amount;
+  bool fixed;
+  friend bool operator==(const WindowSeen&, const WindowSeen&) = default;
+};
+
+// The converter's reading: every token the parser was handed, the windows it
+// took (each with its number, if one followed it), and how the parse ended.
+struct ConverterReading {
+  std::vector<ReadToken> handed;
+  std::vector<WindowSeen> windows;
+  ReadDescription read;
+};
+
+ConverterReading readAsTheConverter(const std::string& bytes) {
+  ConverterReading c;
+  const TextModeOffsets offsets(bytes);
+  c.read = readDescription(bytes, [&](const ReadToken& t) { c.handed.push_back(t); });
+  const std::size_t taken = c.read.result == ParseAccepted ? c.handed.size() : c.handed.size() - 1;
+  for (std::size_t i = 0; i < taken; ++i) {
+    if (c.handed[i].code != WINDOW) continue;
+    WindowSeen w{offsets.byteOffset(static_cast<std::size_t>(c.handed[i].offset)), 1, false};
+    const std::int32_t next = i + 1 < taken ? c.handed[i + 1].code : 0;
+    if (next == NUMBER || next == FIXED_NUMBER) {
+      w.amount = c.handed[i + 1].value;
+      w.fixed = next == FIXED_NUMBER;
+    }
+    c.windows.push_back(w);
+  }
+  return c;
+}
+
+// The windows of the tree that stand before its first error.
+std::vector<WindowSeen> treeWindows(const SyntaxTree& tree) {
+  const std::uint32_t stop = tree.errors.empty() ? UINT32_MAX : tree.errors[0].token;
+  std::vector<WindowSeen> windows;
+  for (std::uint32_t i = 0; i < tree.nodes.size(); ++i) {
+    const SyntaxNode& n = tree.nodes[i];
+    if (n.kind != SyntaxNodeKind::Window || n.firstToken >= stop) continue;
+    WindowSeen w{tree.tokens[n.firstToken].bytes.begin, 1, false};
+    if (const std::uint32_t number = tree.numberOf(i); number != noIndex) {
+      const SyntaxToken& t = tree.tokens[tree.nodes[number].firstToken];
+      w.amount = t.value;
+      w.fixed = t.kind == TokenKind::FixedNumber;
+    }
+    windows.push_back(w);
+  }
+  return windows;
+}
+
+// Compares the two readings of bytes; the test's name says which input it was.
+void expectAgreement(const std::string& bytes, const std::string& name) {
+  const SyntaxTree tree = parseSyntaxTree(bytes);
+  ASSERT_EQ(printSyntaxTree(tree), bytes) << name;
+
+  // The same tokens, each where the scanner found it in the text text mode delivers.
+  TextReader scanner(bytes);
+  std::size_t next = 0;
+  for (const SyntaxToken& t : tree.tokens) {
+    if (t.trivia()) continue;
+    scanner.nextToken();
+    const ReadToken& s = scanner.lastToken();
+    ASSERT_EQ(t.code, s.code) << name << " token " << next;
+    ASSERT_EQ(t.value, s.value) << name << " token " << next;
+    ASSERT_EQ(t.text, static_cast<std::size_t>(s.offset)) << name << " token " << next;
+    ASSERT_EQ(t.kind == TokenKind::End, s.atEnd) << name << " token " << next;
+    ++next;
+  }
+
+  const ConverterReading converter = readAsTheConverter(bytes);
+  const ReadDescription& read = converter.read;
+  if (read.result == ParseAccepted) {
+    EXPECT_TRUE(tree.errors.empty()) << name;
+    EXPECT_TRUE(tree.nodes[0].complete) << name;
+  } else {
+    ASSERT_FALSE(tree.errors.empty()) << name;
+    const SyntaxError& first = tree.errors[0];
+    EXPECT_EQ(first.kind, read.result == ParseMemoryExhausted ? SyntaxErrorKind::TooDeep
+                                                              : SyntaxErrorKind::Unexpected)
+        << name;
+    EXPECT_EQ(tree.tokens[first.token].text, static_cast<std::size_t>(read.stop.offset)) << name;
+    EXPECT_EQ(tree.tokens[first.token].code, read.stop.code) << name;
+    EXPECT_EQ(first.expected, read.expected) << name;
+  }
+  EXPECT_EQ(treeWindows(tree), converter.windows) << name;
+}
+
+std::vector<std::string> fixturePaths() {
+  std::vector<std::string> paths;
+  std::istringstream folders(FIXTURE_DIRS);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    for (const std::string& name : stackFileNames(folder))
+      paths.push_back(folder + "/" + name + ".stack");
+  }
+  return paths;
+}
+
+TEST(SyntaxAgreement, EveryFixtureAndExample) {
+  const std::vector<std::string> paths = fixturePaths();
+  ASSERT_GT(paths.size(), 30u);
+  for (const std::string& path : paths) expectAgreement(readFileBytes(path), path);
+}
+
+// Pieces put anywhere, whole tokens and bytes that break them alike.
+const std::vector<std::string> pieces = {
+    " ",
+    "\n",
+    "\r\n",
+    "\r",
+    "\t",
+    "# note\n",
+    "#",
+    "!",
+    "(",
+    ")",
+    "((",
+    "))",
+    "0",
+    "7",
+    "300!",
+    "WINDOW ",
+    "window 2 ",
+    "HSTACK",
+    "VSTACK",
+    "MONITOR",
+    "MONITOR 3 ",
+    "Ww",
+    ",",
+    "\x1a",
+    std::string(1, '\0'),
+    "\xC2\xA0",
+    "\xC3\x96",
+    "\xEF\xBB\xBF",
+    "HSTACK ( WINDOW ) ",
+};
+
+std::string mutate(const std::string& text, std::mt19937& random) {
+  std::string mutated = text;
+  const std::size_t at = std::uniform_int_distribution<std::size_t>(0, mutated.size())(random);
+  switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+    case 0:
+    case 1:
+      mutated.insert(
+          at, pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
+      break;
+    case 2:
+      if (at < mutated.size()) mutated.erase(at, 1);
+      break;
+    default:
+      if (at < mutated.size()) mutated[at] = static_cast<char>(mutated[at] ^ 0x20);
+      break;
+  }
+  return mutated;
+}
+
+TEST(SyntaxAgreement, ThousandsOfMutatedDescriptions) {
+  std::vector<std::string> pool;
+  for (const std::string& path : fixturePaths()) {
+    std::string bytes = readFileBytes(path);
+    if (bytes.size() < 4000) pool.push_back(std::move(bytes));
+  }
+  ASSERT_FALSE(pool.empty());
+  std::mt19937 random(20261219);
+  std::size_t accepted = 0;
+  constexpr std::size_t mutants = 4000;
+  for (std::size_t i = 0; i < mutants; ++i) {
+    const std::string& parent =
+        pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
+    std::string child = mutate(parent, random);
+    expectAgreement(child, "mutant " + std::to_string(i));
+    if (HasFailure()) {
+      ADD_FAILURE() << "first disagreement on:\n" << child;
+      return;
+    }
+    // Accepted mutants breed too, so mutations pile up and yet most stay near the grammar.
+    if (readDescription(child).result != ParseAccepted) continue;
+    ++accepted;
+    if (pool.size() < 2000) pool.push_back(std::move(child));
+  }
+  // Both accepted and refused descriptions were compared.
+  EXPECT_GT(accepted, mutants / 10);
+  EXPECT_LT(accepted, mutants - mutants / 10);
+}
+
+}  // namespace
