@@ -21,6 +21,7 @@ namespace {
 
 const std::wstring converter = wide(TESSARY_BINARY);
 const std::wstring preview = wide(TESSARY_PREVIEW_BINARY);
+const std::wstring languageServer = wide(TESSARY_LSP_BINARY);
 const std::wstring holdOpen = wide(HOLD_OPEN_BINARY);
 const std::wstring fixtureFolder = wide(FIXTURE_DIR);
 const std::wstring checkFolder = wide(CHECK_FIXTURE_DIR);
@@ -436,6 +437,74 @@ TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) 
   EXPECT_NE(help.out.find(
                 "This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
             std::string::npos);
+}
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string initialize =
+    framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
+const std::string shutdownAndExit = framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+                                    framed(R"({"jsonrpc":"2.0","method":"exit"})");
+
+// The body of the next message a running server writes; empty at its end.
+std::string nextMessage(RunningProgram& server) {
+  std::size_t length = 0;
+  bool any = false;
+  for (std::string line = server.readLine(); !line.empty(); line = server.readLine()) {
+    any = true;
+    if (line.rfind("Content-Length: ", 0) == 0) length = std::stoul(line.substr(16));
+  }
+  return any ? server.readBytes(length) : std::string();
+}
+
+struct ServerWatch {
+  HANDLE answered;
+  RunningProgram* server;
+};
+
+DWORD WINAPI endUnlessAnswered(LPVOID context) {
+  auto* watch = static_cast<ServerWatch*>(context);
+  if (::WaitForSingleObject(watch->answered, 30000) == WAIT_TIMEOUT) watch->server->terminate();
+  return 0;
+}
+
+// As every editor runs it: its input a pipe that stays open, each answer
+// awaited before the next message is sent.
+TEST(LanguageServer, AnswersEachMessageWhileItsInputStaysOpen) {
+  RunningProgram server(languageServer, {});
+  ASSERT_TRUE(server.started());
+  // A server that never answers is ended, so that the test fails rather than waits.
+  ServerWatch watch{::CreateEventW(nullptr, TRUE, FALSE, nullptr), &server};
+  const HANDLE watcher = ::CreateThread(nullptr, 0, endUnlessAnswered, &watch, 0, nullptr);
+  ASSERT_TRUE(server.write(initialize));
+  const std::string answer = nextMessage(server);
+  EXPECT_NE(answer.find("\"capabilities\""), std::string::npos)
+      << "no answer to initialize while the input stays open: " << answer;
+  ASSERT_TRUE(server.write(framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})")));
+  EXPECT_EQ(nextMessage(server), R"({"id":2,"jsonrpc":"2.0","result":null})");
+  ::SetEvent(watch.answered);
+  ::WaitForSingleObject(watcher, INFINITE);
+  ::CloseHandle(watcher);
+  ::CloseHandle(watch.answered);
+  ASSERT_TRUE(server.write(framed(R"({"jsonrpc":"2.0","method":"exit"})")));
+  EXPECT_EQ(server.finish(), 0u);
+}
+
+// Its input a file, or a pipe closed after the last message: every message is
+// answered, and the end of input is where it stops.
+TEST(LanguageServer, ReadsAFileToItsEnd) {
+  TemporaryFolder folder;
+  writeFileBytes(folder.path(L"session.txt"), initialize + shutdownAndExit);
+  ProgramRun run = runProgram(languageServer, {}, folder.path(L"session.txt"));
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(run.out.find("\"capabilities\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"({"id":2,"jsonrpc":"2.0","result":null})"), std::string::npos);
+  writeFileBytes(folder.path(L"initialize.txt"), initialize);
+  run = runProgram(languageServer, {}, folder.path(L"initialize.txt"));
+  EXPECT_EQ(run.status, 1u);  // input ended without shutdown and exit
+  EXPECT_NE(run.out.find("\"capabilities\""), std::string::npos) << run.out;
 }
 
 }  // namespace
