@@ -5,6 +5,7 @@
 #include <new>
 
 #include "lsp/message_nesting.h"
+#include "lsp/saved_file.h"
 
 namespace {
 
@@ -123,6 +124,12 @@ std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
     if (i == node.firstWindow || w.top + w.height > bottom) bottom = w.top + w.height;
   }
   return areaText(left, top, right - left, bottom - top);
+}
+
+// Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
+// lacks.
+bool hidesByteOrderMark(const std::string& uri, const Document& document) {
+  return !document.text.starts_with(byteOrderMark) && savedFileStartsWithByteOrderMark(uri);
 }
 
 // A member of an object, or null where there is no object or no such member.
@@ -286,8 +293,10 @@ void LanguageServer::notification(const std::string& method, const Json& params)
   if (!initialized_ || shutDown_) return;
   if (method == "textDocument/didOpen") {
     const Json& item = params.at("textDocument");
-    store_.open(item.at("uri").get<std::string>(), item.at("text").get<std::string>(),
-                item.value("version", 0LL));
+    const std::string uri = item.at("uri").get<std::string>();
+    Document& document =
+        store_.open(uri, item.at("text").get<std::string>(), item.value("version", 0LL));
+    document.markHidden = hidesByteOrderMark(uri, document);
   } else if (method == "textDocument/didChange") {
     Document& document = documentOf(params);
     std::vector<TextChange> changes;
@@ -302,6 +311,13 @@ void LanguageServer::notification(const std::string& method, const Json& params)
     }
     DocumentStore::change(document, changes, encoding_);
     document.version = params.at("textDocument").value("version", document.version);
+  } else if (method == "textDocument/didSave") {
+    // The file as saved: the editor may have put the mark back, or left it off.
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    Document& document = documentOf(params);
+    const bool hidden = hidesByteOrderMark(uri, document);
+    if (hidden != document.markHidden) document.diagnosticsDue = true;
+    document.markHidden = hidden;
   } else if (method == "textDocument/didClose") {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     if (store_.find(uri) != nullptr) {
@@ -331,7 +347,8 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
   const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
   Json result = {{"capabilities",
                   {{"positionEncoding", encoding},
-                   {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+                   {"textDocumentSync",
+                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
                    {"hoverProvider", true},
                    {"documentSymbolProvider", true},
                    {"foldingRangeProvider", true},
@@ -456,6 +473,13 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri,
 void LanguageServer::publish(const std::string& uri, Document& document) {
   const DocumentFacts& facts = factsOf(document);
   Json diagnostics = Json::array();
+  // What the checks say of the mark, at the start of the text where the mark stands unseen.
+  if (document.markHidden) {
+    for (CheckDiagnostic d : analyseLayout(byteOrderMark, monitors_).diagnostics) {
+      d.placed = false;
+      diagnostics.push_back(diagnosticJson(uri, facts, d));
+    }
+  }
   for (const CheckDiagnostic& d : facts.analysis.diagnostics)
     diagnostics.push_back(diagnosticJson(uri, facts, d));
   notify("textDocument/publishDiagnostics",

@@ -549,4 +549,50 @@ TEST(LanguageServer, StacksFoldOverTheLinesTheyTake) {
   }
 }
 
+// Neovim sends the text of a file without the byte-order mark it starts
+// with, and saves it with the mark again: the converter refuses that file, so
+// the server says so at the start of the text until the file is saved
+// without it.
+TEST(LanguageServer, AByteOrderMarkTheEditorHidesIsReported) {
+  const std::string description = "MONITOR 1 HSTACK ( WINDOW )\n";
+  const std::string message =
+      "the file starts with a UTF-8 byte-order mark, which the converter refuses; save it "
+      "without the mark";
+  TemporaryFolder folder;
+  const std::string uri = "file://" + folder.path("marked.stack");
+  writeFileBytes(folder.path("marked.stack"), "\xEF\xBB\xBF" + description);
+  Session session;
+  session.open(uri, description);
+  std::vector<Json> diagnostics = diagnosticsOf(session.lastSent(), uri);
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_EQ(diagnostics[0]["severity"], 1);
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", position(0, 0)}, {"end", position(0, 0)}}));
+  // An error in the text is reported beside it.
+  diagnostics = diagnosticsOf(
+      session.exchange({Session::notification(
+          "textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                     {"contentChanges", {{{"text", "MONITOR 1 HSTACK (\n"}}}}})}),
+      uri);
+  ASSERT_EQ(diagnostics.size(), 2u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_NE(diagnostics[1]["message"], message);
+  // Saved without the mark, the file is what the text shows.
+  writeFileBytes(folder.path("marked.stack"), description);
+  session.exchange({Session::notification("textDocument/didChange",
+                                          {{"textDocument", {{"uri", uri}, {"version", 4}}},
+                                           {"contentChanges", {{{"text", description}}}}})});
+  EXPECT_TRUE(
+      diagnosticsOf(
+          session.exchange({Session::notification("textDocument/didSave", documentOnly(uri))}), uri)
+          .empty());
+  // A mark the text holds itself is reported once, by the check of the text.
+  writeFileBytes(folder.path("shown.stack"), "\xEF\xBB\xBF" + description);
+  session.open("file://" + folder.path("shown.stack"), "\xEF\xBB\xBF" + description);
+  diagnostics = diagnosticsOf(session.lastSent(), "file://" + folder.path("shown.stack"));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", position(0, 0)}, {"end", position(0, 1)}}));
+}
+
 }  // namespace
