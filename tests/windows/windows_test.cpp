@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -505,6 +506,53 @@ TEST(LanguageServer, ReadsAFileToItsEnd) {
   run = runProgram(languageServer, {}, folder.path(L"initialize.txt"));
   EXPECT_EQ(run.status, 1u);  // input ended without shutdown and exit
   EXPECT_NE(run.out.find("\"capabilities\""), std::string::npos) << run.out;
+}
+
+// A file: URI of a Windows path, its UTF-8 bytes escaped: file:///C:/...
+std::string fileUri(const std::wstring& path) {
+  std::string uri = "file:///";
+  for (unsigned char c : utf8(path)) {
+    if (c == '\\') {
+      uri += '/';
+    } else if (std::isalnum(c) || c == ':' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri;
+}
+
+// Neovim and Vim send the text without the byte-order mark the file starts
+// with: the server finds it in the file, by its Windows path, beyond the ANSI
+// code page too.
+TEST(LanguageServer, FindsAByteOrderMarkTheEditorHidesInTheFile) {
+  TemporaryFolder folder;
+  const std::wstring path = folder.path(L"gr\u00f6\u00dfe \u2713.stack");
+  writeFileBytes(path, "\xEF\xBB\xBF" + oneWindow);
+  RunningProgram server(languageServer, {});
+  ASSERT_TRUE(server.started());
+  ServerWatch watch{::CreateEventW(nullptr, TRUE, FALSE, nullptr), &server};
+  const HANDLE watcher = ::CreateThread(nullptr, 0, endUnlessAnswered, &watch, 0, nullptr);
+  ASSERT_TRUE(server.write(initialize));
+  EXPECT_NE(nextMessage(server).find("\"capabilities\""), std::string::npos);
+  const std::string open =
+      R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+      fileUri(path) +
+      R"(","languageId":"tessary","version":1,"text":"MONITOR 1 HSTACK ( WINDOW )\n"}}})";
+  ASSERT_TRUE(server.write(framed(open)));
+  const std::string diagnostics = nextMessage(server);
+  EXPECT_NE(diagnostics.find("publishDiagnostics"), std::string::npos) << diagnostics;
+  EXPECT_NE(diagnostics.find("byte-order mark"), std::string::npos) << diagnostics;
+  ::SetEvent(watch.answered);
+  ::WaitForSingleObject(watcher, INFINITE);
+  ::CloseHandle(watcher);
+  ::CloseHandle(watch.answered);
+  ASSERT_TRUE(server.write(shutdownAndExit));
+  EXPECT_NE(nextMessage(server).find("\"result\":null"), std::string::npos);
+  EXPECT_EQ(server.finish(), 0u);
 }
 
 }  // namespace
