@@ -235,7 +235,7 @@ void LanguageServer::handle(const Json& message) {
                      "a request names its method as a string and has \"jsonrpc\": \"2.0\"");
   }
   const std::string method = methodField->get<std::string>();
-  const Json params = member(message, "params");
+  const Json& params = member(message, "params");
   if (!hasId) {
     try {
       notification(method, params);
@@ -334,9 +334,9 @@ void LanguageServer::notification(const std::string& method, const Json& params)
 }
 
 LanguageServer::Json LanguageServer::initialize(const Json& params) {
-  const Json capabilities = member(params, "capabilities");
-  const Json encodings = member(member(capabilities, "general"), "positionEncodings");
-  const Json offsetEncodings = member(capabilities, "offsetEncoding");
+  const Json& capabilities = member(params, "capabilities");
+  const Json& encodings = member(member(capabilities, "general"), "positionEncodings");
+  const Json& offsetEncodings = member(capabilities, "offsetEncoding");
   auto offers = [](const Json& list) {
     return list.is_array() && std::find(list.begin(), list.end(), Json("utf-8")) != list.end();
   };

@@ -408,8 +408,8 @@ std::vector<std::pair<std::string, std::size_t>> listedSymbols(const Json& outli
 Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
 
 // Editors ask for the outline on open, also of a description nested deeper
-// than the converter takes; on a small call stack, no part of the answer may
-// go as deep as the nesting.
+// than the converter takes; on the call stack a program makes do with, no
+// part of the answer may go as deep as the nesting.
 TEST(LanguageServer, DeepNestingIsOutlinedAndFoldedOnASmallStack) {
   constexpr std::size_t levels = 14000;
   std::string text = "MONITOR 1\n";
@@ -417,12 +417,14 @@ TEST(LanguageServer, DeepNestingIsOutlinedAndFoldedOnASmallStack) {
   text += "WINDOW\n";
   for (std::size_t i = 0; i < levels; ++i) text += ")\n";
   Json outline, folds;
-  ASSERT_TRUE(runOnSmallStack([&] {
-    Session session;
-    session.open("file:///deep.stack", text);
-    outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
-    folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
-  }));
+  ASSERT_TRUE(runOnSmallStack(
+      [&] {
+        Session session;
+        session.open("file:///deep.stack", text);
+        outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
+        folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
+      },
+      smallStackBytes));
   const auto listed = listedSymbols(outline);
   ASSERT_EQ(listed.size(), levels + 2);
   std::size_t deepest = 0;
