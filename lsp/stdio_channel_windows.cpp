@@ -26,6 +26,7 @@ struct HeldInput {
   CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
   std::string bytes;
   bool ended = false;
+  bool outOfMemory = false;  // the reader could not hold what it read
 };
 
 HeldInput held;
@@ -49,17 +50,18 @@ DWORD WINAPI readStandardInputAhead(LPVOID) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   const bool pipe = ::GetFileType(input) == FILE_TYPE_PIPE;
   std::unique_ptr<char[]> block(new (std::nothrow) char[readSize]);
-  bool more = block != nullptr;
-  while (more) {
+  for (bool more = true; more;) {
     DWORD n = 0;
-    more = readOnce(input, pipe, block.get(), n);
+    more = block != nullptr && readOnce(input, pipe, block.get(), n);
     ::AcquireSRWLockExclusive(&held.lock);
+    if (block == nullptr) held.outOfMemory = true;
     while (more && held.bytes.size() >= mostHeld)
       ::SleepConditionVariableSRW(&held.changed, &held.lock, INFINITE, 0);
     if (more) {
       try {
         held.bytes.append(block.get(), n);
       } catch (const std::bad_alloc&) {
+        held.outOfMemory = true;
         more = false;
       }
     }
@@ -94,6 +96,7 @@ bool readStandardInput(std::string& into) {
   while (held.bytes.empty() && !held.ended)
     ::SleepConditionVariableSRW(&held.changed, &held.lock, INFINITE, 0);
   const bool taken = !held.bytes.empty();
+  const bool outOfMemory = !taken && held.outOfMemory;
   if (taken) {
     if (into.empty()) {
       into.swap(held.bytes);
@@ -104,6 +107,8 @@ bool readStandardInput(std::string& into) {
     ::WakeAllConditionVariable(&held.changed);
   }
   ::ReleaseSRWLockExclusive(&held.lock);
+  // Input that could not be held is not taken for its end.
+  if (outOfMemory) throw std::bad_alloc();
   return taken;
 }
 
