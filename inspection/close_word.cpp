@@ -36,6 +36,11 @@ std::optional<std::string_view> closeWord(std::string_view word,
   std::size_t bestDistance = 3;
   bool tie = false;
   for (std::string_view candidate : candidates) {
+    // Each letter one word has beyond the other's length is an edit: a word
+    // three longer or shorter is not close, however long it is.
+    const std::size_t apart = word.size() > candidate.size() ? word.size() - candidate.size()
+                                                             : candidate.size() - word.size();
+    if (apart >= 3) continue;
     std::size_t d = editDistance(word, candidate);
     if (d < bestDistance) {
       best = candidate;

@@ -36,7 +36,8 @@ struct DocumentFacts {
 struct Document {
   std::string text;  // as the editor holds it
   long long version = 0;
-  bool diagnosticsDue = true;            // changed since its diagnostics were last published
+  bool diagnosticsDue = true;  // changed since its diagnostics were last published
+  bool markHidden = false;     // its file starts with a byte-order mark its text does not show
   std::unique_ptr<DocumentFacts> facts;  // of text; null until asked for
 };
 

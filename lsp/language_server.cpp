@@ -5,6 +5,8 @@
 #include <new>
 
 #include "inspection/close_word.h"
+#include "lsp/message_nesting.h"
+#include "lsp/saved_file.h"
 #include "reader/word_bytes.h"
 
 namespace {
@@ -21,6 +23,10 @@ constexpr int serverNotInitialized = -32002;
 constexpr int requestCancelled = -32800;
 constexpr int requestFailed = -32803;
 
+// The deepest nesting of arrays and objects read in a message: many times
+// what the protocol's messages use.
+constexpr std::size_t deepestMessageNesting = 128;
+
 // A request that cannot be answered: its error code and message.
 struct RequestError {
   int code;
@@ -32,6 +38,11 @@ constexpr int symbolModule = 2;
 constexpr int symbolArray = 18;
 constexpr int symbolObject = 19;
 constexpr int completionKeyword = 14;
+
+// The outline lists nodes nested up to this many levels below a monitor
+// clause under their parents, and deeper ones beside the node at that level,
+// so that neither the answer nor a client goes as deep as a description nests.
+constexpr std::size_t deepestListedSymbol = 64;
 
 std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
   const SourceToken& t = facts.tokens()[node.keyword];
@@ -93,11 +104,32 @@ std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
   return areaText(left, top, right - left, bottom - top);
 }
 
+// Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
+// lacks.
+bool hidesByteOrderMark(const std::string& uri, const Document& document) {
+  return !document.text.starts_with(byteOrderMark) && savedFileStartsWithByteOrderMark(uri);
+}
+
 // A member of an object, or null where there is no object or no such member.
-Json member(const Json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
+const Json& member(const Json& object, const char* name) {
+  static const Json none;
+  if (!object.is_object()) return none;
   const auto it = object.find(name);
-  return it == object.end() ? Json() : *it;
+  return it == object.end() ? none : *it;
+}
+
+// A position's line or character: the protocol's uinteger, a whole number from 0 on.
+std::size_t positionPart(const Json& position, const char* name) {
+  const Json& value = position.at(name);
+  if (!value.is_number_unsigned()) {
+    throw RequestError{invalidParams,
+                       std::string("a position's ") + name + " is a whole number from 0 on"};
+  }
+  return value.get<std::size_t>();
+}
+
+TextPosition positionIn(const Json& position) {
+  return {positionPart(position, "line"), positionPart(position, "character")};
 }
 
 std::optional<std::string> stringSetting(const Json& settings, const char* name) {
@@ -129,6 +161,14 @@ void LanguageServer::warn(const std::string& message) {
 void LanguageServer::receive(const Frame& frame) {
   if (frame.malformed) {
     sendError(nullptr, parseError, "the message cannot be read: " + frame.error);
+    return;
+  }
+  const NestingFound nesting = findNesting(frame.body, deepestMessageNesting);
+  if (nesting.tooDeep) {
+    const bool hasId = nesting.id.is_number_integer() || nesting.id.is_string();
+    sendError(hasId ? nesting.id : Json(), invalidRequest,
+              "a message nested more than " + std::to_string(deepestMessageNesting) +
+                  " levels deep is not read");
     return;
   }
   Json message = Json::parse(frame.body, nullptr, false);
@@ -173,7 +213,7 @@ void LanguageServer::handle(const Json& message) {
                      "a request names its method as a string and has \"jsonrpc\": \"2.0\"");
   }
   const std::string method = methodField->get<std::string>();
-  const Json params = member(message, "params");
+  const Json& params = member(message, "params");
   if (!hasId) {
     try {
       notification(method, params);
@@ -231,8 +271,10 @@ void LanguageServer::notification(const std::string& method, const Json& params)
   if (!initialized_ || shutDown_) return;
   if (method == "textDocument/didOpen") {
     const Json& item = params.at("textDocument");
-    store_.open(item.at("uri").get<std::string>(), item.at("text").get<std::string>(),
-                item.value("version", 0LL));
+    const std::string uri = item.at("uri").get<std::string>();
+    Document& document =
+        store_.open(uri, item.at("text").get<std::string>(), item.value("version", 0LL));
+    document.markHidden = hidesByteOrderMark(uri, document);
   } else if (method == "textDocument/didChange") {
     Document& document = documentOf(params);
     std::vector<TextChange> changes;
@@ -241,15 +283,19 @@ void LanguageServer::notification(const std::string& method, const Json& params)
       change.text = c.at("text").get<std::string>();
       if (c.contains("range")) {
         const Json& r = c["range"];
-        change.range.emplace(TextPosition{r.at("start").at("line").get<std::size_t>(),
-                                          r.at("start").at("character").get<std::size_t>()},
-                             TextPosition{r.at("end").at("line").get<std::size_t>(),
-                                          r.at("end").at("character").get<std::size_t>()});
+        change.range.emplace(positionIn(r.at("start")), positionIn(r.at("end")));
       }
       changes.push_back(std::move(change));
     }
     DocumentStore::change(document, changes, encoding_);
     document.version = params.at("textDocument").value("version", document.version);
+  } else if (method == "textDocument/didSave") {
+    // The file as saved: the editor may have put the mark back, or left it off.
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    Document& document = documentOf(params);
+    const bool hidden = hidesByteOrderMark(uri, document);
+    if (hidden != document.markHidden) document.diagnosticsDue = true;
+    document.markHidden = hidden;
   } else if (method == "textDocument/didClose") {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     if (store_.find(uri) != nullptr) {
@@ -266,9 +312,9 @@ void LanguageServer::notification(const std::string& method, const Json& params)
 }
 
 LanguageServer::Json LanguageServer::initialize(const Json& params) {
-  const Json capabilities = member(params, "capabilities");
-  const Json encodings = member(member(capabilities, "general"), "positionEncodings");
-  const Json offsetEncodings = member(capabilities, "offsetEncoding");
+  const Json& capabilities = member(params, "capabilities");
+  const Json& encodings = member(member(capabilities, "general"), "positionEncodings");
+  const Json& offsetEncodings = member(capabilities, "offsetEncoding");
   auto offers = [](const Json& list) {
     return list.is_array() && std::find(list.begin(), list.end(), Json("utf-8")) != list.end();
   };
@@ -279,7 +325,8 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
   const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
   Json result = {{"capabilities",
                   {{"positionEncoding", encoding},
-                   {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+                   {"textDocumentSync",
+                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
                    {"hoverProvider", true},
                    {"documentSymbolProvider", true},
                    {"foldingRangeProvider", true},
@@ -365,9 +412,7 @@ LanguageServer::Json LanguageServer::rangeJson(const DocumentFacts& facts, std::
 }
 
 std::size_t LanguageServer::textOffsetAt(const DocumentFacts& facts, const Json& position) const {
-  const TextPosition at{position.at("line").get<std::size_t>(),
-                        position.at("character").get<std::size_t>()};
-  return facts.modes.textOffset(facts.lines.offsetOf(at, encoding_));
+  return facts.modes.textOffset(facts.lines.offsetOf(positionIn(position), encoding_));
 }
 
 LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri,
@@ -408,6 +453,13 @@ LanguageServer::Json LanguageServer::diagnosticJson(const std::string& uri,
 void LanguageServer::publish(const std::string& uri, Document& document) {
   const DocumentFacts& facts = factsOf(document);
   Json diagnostics = Json::array();
+  // What the checks say of the mark, at the start of the text where the mark stands unseen.
+  if (document.markHidden) {
+    for (CheckDiagnostic d : analyseLayout(byteOrderMark, monitors_).diagnostics) {
+      d.placed = false;
+      diagnostics.push_back(diagnosticJson(uri, facts, d));
+    }
+  }
   for (const CheckDiagnostic& d : facts.analysis.diagnostics)
     diagnostics.push_back(diagnosticJson(uri, facts, d));
   notify("textDocument/publishDiagnostics",
@@ -475,12 +527,45 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
   const auto& tokens = facts.tokens();
+  const std::vector<OutlineNode>& nodes = facts.outline().nodes;
   const bool placed = divided(facts);
-  std::function<Json(std::size_t)> symbol = [&](std::size_t n) -> Json {
-    const OutlineNode& node = facts.outline().nodes[n];
-    const SourceToken& first = tokens[node.keyword];
+  // The ends of every node's ranges, turned into positions in one pass.
+  std::vector<std::size_t> offsets;
+  offsets.reserve(3 * nodes.size());
+  for (const OutlineNode& node : nodes) {
     const SourceToken& last = tokens[node.last];
     const SourceToken& named = tokens[node.number != noToken ? node.number : node.keyword];
+    offsets.push_back(facts.modes.byteOffset(tokens[node.keyword].offset));
+    offsets.push_back(facts.modes.byteOffset(last.offset + last.length));
+    offsets.push_back(facts.modes.byteOffset(named.offset + named.length));
+  }
+  const std::vector<TextPosition> positions = facts.lines.positionsOf(offsets, encoding_);
+  const auto range = [&](std::size_t n, std::size_t end) {
+    const TextPosition& from = positions[3 * n];
+    const TextPosition& to = positions[3 * n + end];
+    return Json{{"start", {{"line", from.line}, {"character", from.character}}},
+                {"end", {{"line", to.line}, {"character", to.character}}}};
+  };
+  // Where each node is listed: under its parent, or, below the deepest level
+  // listed, beside its ancestor on that level, in the order of the text.
+  // Nodes stand in the order of their keywords, each after its parent.
+  std::vector<std::size_t> parent(nodes.size(), noToken);
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+    for (std::size_t c : nodes[n].children) parent[c] = n;
+  std::vector<std::size_t> depth(nodes.size(), 0);
+  std::vector<std::size_t> listedUnder(nodes.size(), noToken);
+  std::vector<std::vector<std::size_t>> listed(nodes.size());
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const std::size_t p = parent[n];
+    if (p == noToken) continue;
+    depth[n] = depth[p] + 1;
+    listedUnder[n] = depth[n] <= deepestListedSymbol ? p : listedUnder[p];
+    listed[listedUnder[n]].push_back(n);
+  }
+  // Formed from the last node back, so that every node's children are formed before it.
+  std::vector<Json> symbols(nodes.size());
+  for (std::size_t n = nodes.size(); n-- > 0;) {
+    const OutlineNode& node = nodes[n];
     std::string detail;
     int kind = symbolArray;
     if (node.kind == OutlineNode::Kind::Monitor) {
@@ -497,18 +582,20 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
       detail = std::to_string(node.children.size()) +
                (node.children.size() == 1 ? " element" : " elements");
     }
-    Json children = Json::array();
-    for (std::size_t c : node.children) children.push_back(symbol(c));
     Json s = {{"name", nodeName(facts, node)},
               {"detail", detail},
               {"kind", kind},
-              {"range", rangeJson(facts, first.offset, last.offset + last.length)},
-              {"selectionRange", rangeJson(facts, first.offset, named.offset + named.length)}};
-    if (!children.empty()) s["children"] = std::move(children);
-    return s;
-  };
+              {"range", range(n, 1)},
+              {"selectionRange", range(n, 2)}};
+    if (!listed[n].empty()) {
+      Json children = Json::array();
+      for (std::size_t c : listed[n]) children.push_back(std::move(symbols[c]));
+      s["children"] = std::move(children);
+    }
+    symbols[n] = std::move(s);
+  }
   Json result = Json::array();
-  for (std::size_t n : facts.outline().clauses) result.push_back(symbol(n));
+  for (std::size_t n : facts.outline().clauses) result.push_back(std::move(symbols[n]));
   return result;
 }
 
@@ -519,12 +606,14 @@ LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
   for (const OutlineNode& node : facts.outline().nodes) {
     if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken)
       continue;
-    const std::size_t start =
-        facts.lines.positionOf(facts.modes.byteOffset(tokens[node.open].offset), encoding_).line;
-    const std::size_t end =
-        facts.lines.positionOf(facts.modes.byteOffset(tokens[node.close].offset), encoding_).line;
-    // The line of the ')' stays in sight.
-    if (end > start + 1) result.push_back({{"startLine", start}, {"endLine", end - 1}});
+    const auto lineOf = [&](std::size_t token) {
+      return facts.lines.lineOf(facts.modes.byteOffset(tokens[token].offset));
+    };
+    const std::size_t start = lineOf(node.open);
+    std::size_t end = lineOf(node.close);
+    // A ')' alone on its line stays in sight; one after elements on its line folds with them.
+    if (lineOf(node.close - 1) < end) --end;
+    if (end > start) result.push_back({{"startLine", start}, {"endLine", end}});
   }
   return result;
 }
@@ -628,10 +717,8 @@ LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) 
   const auto& places = formatted->tokens;
   if (range) {
     const Json& r = params.at("range");
-    const std::size_t from =
-        facts.lines.offsetOf({r.at("start").at("line").get<std::size_t>(), 0}, encoding_);
-    const TextPosition last{r.at("end").at("line").get<std::size_t>(),
-                            r.at("end").at("character").get<std::size_t>()};
+    const std::size_t from = facts.lines.offsetOf({positionIn(r.at("start")).line, 0}, encoding_);
+    const TextPosition last = positionIn(r.at("end"));
     const std::size_t to = facts.lines.lineEnd(
         facts.lines.positionOf(facts.lines.offsetOf(last, encoding_), encoding_).line);
     std::size_t first = 0;

@@ -10,6 +10,7 @@
 
 #include "reader/utf8_text.h"
 #include "tests/program_run.h"
+#include "tests/support/small_stack.h"
 
 namespace {
 
@@ -395,6 +396,215 @@ TEST(LanguageServer, RangeFormattingChangesOnlyTheLinesOfTheRange) {
       session.ask("textDocument/formatting", {{"textDocument", {{"uri", "file:///bad.stack"}}},
                                               {"options", Json::object()}})["code"],
       -32803);
+}
+
+// Each symbol of an outline with how deep it is listed, in the order of the text.
+std::vector<std::pair<std::string, std::size_t>> listedSymbols(const Json& outline) {
+  std::vector<std::pair<std::string, std::size_t>> listed;
+  std::vector<std::pair<const Json*, std::size_t>> pending;
+  for (auto it = outline.rbegin(); it != outline.rend(); ++it) pending.push_back({&*it, 0});
+  while (!pending.empty()) {
+    const auto [symbol, depth] = pending.back();
+    pending.pop_back();
+    listed.push_back({(*symbol)["name"].get<std::string>(), depth});
+    if (!symbol->contains("children")) continue;
+    const Json& children = (*symbol)["children"];
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      pending.push_back({&*it, depth + 1});
+  }
+  return listed;
+}
+
+Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
+
+// Editors ask for the outline on open, also of a description nested deeper
+// than the converter takes; on the call stack a program makes do with, no
+// part of the answer may go as deep as the nesting.
+TEST(LanguageServer, DeepNestingIsOutlinedAndFoldedOnASmallStack) {
+  constexpr std::size_t levels = 14000;
+  std::string text = "MONITOR 1\n";
+  for (std::size_t i = 0; i < levels; ++i) text += "HSTACK (\n";
+  text += "WINDOW\n";
+  for (std::size_t i = 0; i < levels; ++i) text += ")\n";
+  Json outline, folds;
+  ASSERT_TRUE(runOnSmallStack(
+      [&] {
+        Session session;
+        session.open("file:///deep.stack", text);
+        outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
+        folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
+      },
+      smallStackBytes));
+  const auto listed = listedSymbols(outline);
+  ASSERT_EQ(listed.size(), levels + 2);
+  std::size_t deepest = 0;
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    // Nested under their parents down to 64 levels, the deeper ones beside one another there.
+    EXPECT_EQ(listed[k].second, std::min<std::size_t>(k, 64)) << k;
+    deepest = std::max(deepest, listed[k].second);
+  }
+  EXPECT_EQ(deepest, 64u);
+  EXPECT_EQ(listed.front().first, "MONITOR 1");
+  EXPECT_EQ(listed.back().first, "WINDOW");
+  ASSERT_EQ(folds.size(), levels);
+  // The innermost stack: '(' on line levels, ')' alone on the line after the window's.
+  EXPECT_EQ(folds.back(), (Json{{"startLine", levels}, {"endLine", levels + 1}}));
+}
+
+// Positions of symbols far along one line, after a character of two bytes and one UTF-16 unit.
+TEST(LanguageServer, OutlineOfOneLongLine) {
+  constexpr int windows = 3000;
+  std::string text = "# \xC3\xA9\nMONITOR 1 HSTACK ( ";
+  for (int i = 0; i < windows; ++i) text += "WINDOW ";
+  text += ")\n";
+  Session session;
+  session.open("file:///long.stack", text);
+  const Json outline =
+      session.ask("textDocument/documentSymbol", documentOnly("file:///long.stack"));
+  const Json& symbols = outline.at(0)["children"].at(0)["children"];
+  ASSERT_EQ(symbols.size(), static_cast<std::size_t>(windows));
+  for (int i = 0; i < windows; ++i) {
+    EXPECT_EQ(symbols[i]["range"],
+              (Json{{"start", position(1, 19 + 7 * i)}, {"end", position(1, 25 + 7 * i)}}))
+        << i;
+  }
+  EXPECT_EQ(outline[0]["range"],
+            (Json{{"start", position(1, 0)}, {"end", position(1, 20 + 7 * windows)}}));
+}
+
+// Parameters nested 70,000 arrays deep, and either side of the deepest
+// nesting read: 128 levels, the message itself the first.
+TEST(LanguageServer, MessagesNestedTooDeepAreRefusedAndTheServerGoesOn) {
+  auto nested = [](const std::string& head, std::size_t arrays) {
+    return head + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+  };
+  const std::string hover =
+      "{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":";
+  const std::string change =
+      "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":";
+  std::vector<std::vector<Json>> answers;
+  ASSERT_TRUE(runOnSmallStack([&] {
+    Session session;
+    for (const std::string& body :
+         {nested(hover, 70000), nested(hover, 127), nested(hover, 128), nested(change, 70000)}) {
+      answers.push_back(session.exchangeBodies({body}));
+    }
+    answers.push_back(session.exchange({Session::request(6, "shutdown")}));
+  }));
+  ASSERT_EQ(answers.size(), 5u);
+  const auto error = [](const std::vector<Json>& sent) {
+    return sent.size() == 1 ? Json{sent[0]["id"], sent[0]["error"]["code"]} : Json();
+  };
+  EXPECT_EQ(error(answers[0]), (Json{5, -32600}));
+  EXPECT_EQ(answers[0][0]["error"]["message"],
+            "a message nested more than 128 levels deep is not read");
+  EXPECT_EQ(error(answers[1]), (Json{5, -32602}));  // read, and its parameters are wrong
+  EXPECT_EQ(error(answers[2]), (Json{5, -32600}));
+  EXPECT_EQ(error(answers[3]), (Json{nullptr, -32600}));
+  ASSERT_EQ(answers[4].size(), 1u);
+  EXPECT_TRUE(answers[4][0]["result"].is_null());
+}
+
+// A line or character is a whole number from 0 on; any other is refused, and
+// a change at one changes nothing.
+TEST(LanguageServer, PositionsThatAreNotWholeNumbersAreInvalidParams) {
+  Session session;
+  session.open("file:///p.stack", "MONITOR 1 HSTACK ( WINDOW )\n");
+  for (const char* place : {R"({"line":-1,"character":0})", R"({"line":0,"character":-20})",
+                            R"({"line":0.5,"character":20})", R"({"line":0,"character":20.5})",
+                            R"({"line":"0","character":20})", R"({"line":0,"character":1e3})"}) {
+    const std::string body =
+        R"({"jsonrpc":"2.0","id":3,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///p.stack"},"position":)" +
+        std::string(place) + "}}";
+    const std::vector<Json> sent = session.exchangeBodies({body});
+    EXPECT_EQ(errorCode(sent), -32602) << place;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0]["error"]["message"].get<std::string>().find("whole number"),
+              std::string::npos)
+        << place;
+    const std::string edit =
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///p.stack","version":2},"contentChanges":[{"range":{"start":)" +
+        std::string(place) + R"(,"end":)" + place + R"(},"text":"("}]}})";
+    EXPECT_TRUE(session.exchangeBodies({edit}).empty())
+        << place;  // no change, so nothing to publish
+  }
+  EXPECT_EQ(
+      errorCode(session.exchangeBodies(
+          {R"({"jsonrpc":"2.0","id":4,"method":"textDocument/rangeFormatting","params":{"textDocument":{"uri":"file:///p.stack"},"range":{"start":{"line":0,"character":0},"end":{"line":-1,"character":0}},"options":{}}})"})),
+      -32602);
+  EXPECT_TRUE(session.ask("textDocument/hover", at("file:///p.stack", 0, 20)).contains("contents"));
+}
+
+// Lines hidden by folding a stack: up to the one before its ')' when that
+// stands alone, up to its line when elements come before it there.
+TEST(LanguageServer, StacksFoldOverTheLinesTheyTake) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<int, int>> folds;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"MONITOR 1 HSTACK ( WINDOW WINDOW )\n", {}},
+           {"MONITOR 1 HSTACK ( WINDOW\n  WINDOW )\n", {{0, 1}}},
+           {"MONITOR 1 HSTACK (\n  WINDOW\n)\n", {{0, 1}}},
+           {"MONITOR 1 HSTACK (\n  WINDOW\n  WINDOW )\n", {{0, 2}}},
+           {"MONITOR 1 HSTACK (\n)\n", {}},
+           {"MONITOR 1 HSTACK (\r\n  WINDOW\r\n)\r\n", {{0, 1}}},
+           {"MONITOR 1 VSTACK ( # a\n  HSTACK ( WINDOW\n    WINDOW ) )\n", {{0, 2}, {1, 2}}},
+           {"MONITOR 1 VSTACK (\n  HSTACK ( WINDOW WINDOW )\n  WINDOW\n)\n", {{0, 2}}},
+       }) {
+    Session session;
+    session.open("file:///f.stack", c.text);
+    std::vector<std::pair<int, int>> folds;
+    for (const Json& f : session.ask("textDocument/foldingRange", documentOnly("file:///f.stack")))
+      folds.push_back({f["startLine"], f["endLine"]});
+    EXPECT_EQ(folds, c.folds) << c.text;
+  }
+}
+
+// Neovim sends the text of a file without the byte-order mark it starts
+// with, and saves it with the mark again: the converter refuses that file, so
+// the server says so at the start of the text until the file is saved
+// without it.
+TEST(LanguageServer, AByteOrderMarkTheEditorHidesIsReported) {
+  const std::string description = "MONITOR 1 HSTACK ( WINDOW )\n";
+  const std::string message =
+      "the file starts with a UTF-8 byte-order mark, which the converter refuses; save it "
+      "without the mark";
+  TemporaryFolder folder;
+  const std::string uri = "file://" + folder.path("marked.stack");
+  writeFileBytes(folder.path("marked.stack"), "\xEF\xBB\xBF" + description);
+  Session session;
+  session.open(uri, description);
+  std::vector<Json> diagnostics = diagnosticsOf(session.lastSent(), uri);
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_EQ(diagnostics[0]["severity"], 1);
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", position(0, 0)}, {"end", position(0, 0)}}));
+  // An error in the text is reported beside it.
+  diagnostics = diagnosticsOf(
+      session.exchange({Session::notification(
+          "textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                     {"contentChanges", {{{"text", "MONITOR 1 HSTACK (\n"}}}}})}),
+      uri);
+  ASSERT_EQ(diagnostics.size(), 2u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_NE(diagnostics[1]["message"], message);
+  // Saved without the mark, the file is what the text shows.
+  writeFileBytes(folder.path("marked.stack"), description);
+  session.exchange({Session::notification("textDocument/didChange",
+                                          {{"textDocument", {{"uri", uri}, {"version", 4}}},
+                                           {"contentChanges", {{{"text", description}}}}})});
+  EXPECT_TRUE(
+      diagnosticsOf(
+          session.exchange({Session::notification("textDocument/didSave", documentOnly(uri))}), uri)
+          .empty());
+  // A mark the text holds itself is reported once, by the check of the text.
+  writeFileBytes(folder.path("shown.stack"), "\xEF\xBB\xBF" + description);
+  session.open("file://" + folder.path("shown.stack"), "\xEF\xBB\xBF" + description);
+  diagnostics = diagnosticsOf(session.lastSent(), "file://" + folder.path("shown.stack"));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], message);
+  EXPECT_EQ(diagnostics[0]["range"], (Json{{"start", position(0, 0)}, {"end", position(0, 1)}}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // come, and a way to see whether more is waiting without waiting for it.
 // What differs between the platforms lives behind this.
 
-// Puts standard input and output in binary mode.
+// Readies standard input and output to carry bytes exactly as sent; called once, first.
 void prepareStandardStreams();
 // Reads what is there, waiting for at least one byte; false at the end of input or on failure.
 bool readStandardInput(std::string& into);

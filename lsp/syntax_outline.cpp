@@ -37,7 +37,7 @@ class OutlineBuilder {
       start(OutlineNode::Kind::Window, i);
       ++windows_;
     } else if (isNumberToken(code) && !open_.empty() && node(open_.back()).number == noToken &&
-               node(open_.back()).open == noToken && node(open_.back()).last + 1 == i) {
+               node(open_.back()).open == noToken && lastAttached_ + 1 == i) {
       attach(i);
       node(open_.back()).number = i;
     } else if (isOpenToken(code) && !open_.empty() &&
@@ -45,6 +45,7 @@ class OutlineBuilder {
                node(open_.back()).open == noToken) {
       attach(i);
       node(open_.back()).open = i;
+      openParentheses_.push_back(open_.size() - 1);
     } else if (isCloseToken(code)) {
       closeStack(i);
     } else {
@@ -68,31 +69,30 @@ class OutlineBuilder {
     attach(i);
   }
 
-  // The token belongs to the innermost open node, and every open node spans it.
+  // The token belongs to the innermost open node, and every open node spans
+  // it: each takes the last such token when it is finished.
   void attach(std::size_t i) {
     if (open_.empty()) return;
     outline_.nodeOfToken[i] = open_.back();
-    for (std::size_t n : open_) node(n).last = i;
+    lastAttached_ = i;
   }
 
   void finish() {
     OutlineNode& n = node(open_.back());
     n.windowCount = windows_ - n.firstWindow;
+    n.last = lastAttached_;
+    if (!openParentheses_.empty() && openParentheses_.back() == open_.size() - 1)
+      openParentheses_.pop_back();
     open_.pop_back();
   }
 
   // A ')' closes the innermost stack whose '(' is open; a stray one belongs where it stands.
   void closeStack(std::size_t i) {
-    std::size_t depth = open_.size();
-    while (depth > 0 &&
-           !(node(open_[depth - 1]).kind == OutlineNode::Kind::Stack &&
-             node(open_[depth - 1]).open != noToken && node(open_[depth - 1]).close == noToken)) {
-      --depth;
-    }
-    if (depth == 0) {
+    if (openParentheses_.empty()) {
       attach(i);
       return;
     }
+    const std::size_t depth = openParentheses_.back() + 1;
     while (open_.size() > depth) finish();
     attach(i);
     node(open_.back()).close = i;
@@ -101,7 +101,9 @@ class OutlineBuilder {
 
   const std::vector<SourceToken>& tokens_;
   SyntaxOutline outline_;
-  std::vector<std::size_t> open_;  // the nodes still open, outermost first
+  std::vector<std::size_t> open_;             // the nodes still open, outermost first
+  std::vector<std::size_t> openParentheses_;  // where in open_ the stacks whose '(' is open stand
+  std::size_t lastAttached_ = 0;
   std::size_t windows_ = 0;
 };
 

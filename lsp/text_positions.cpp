@@ -59,11 +59,16 @@ std::size_t LineIndex::offsetOf(TextPosition position, PositionEncoding encoding
   return std::min(offset, end);
 }
 
-TextPosition LineIndex::positionOf(std::size_t offset, PositionEncoding encoding) const {
+std::size_t LineIndex::lineOf(std::size_t offset) const {
   offset = std::min(offset, text_.size());
   const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+TextPosition LineIndex::positionOf(std::size_t offset, PositionEncoding encoding) const {
+  offset = std::min(offset, text_.size());
   TextPosition position;
-  position.line = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  position.line = lineOf(offset);
   const std::size_t end = std::min(offset, lineEnd(position.line));
   for (std::size_t i = starts_[position.line]; i < end;) {
     std::size_t units = 1;
@@ -72,4 +77,33 @@ TextPosition LineIndex::positionOf(std::size_t offset, PositionEncoding encoding
     i += length;
   }
   return position;
+}
+
+std::vector<TextPosition> LineIndex::positionsOf(const std::vector<std::size_t>& offsets,
+                                                 PositionEncoding encoding) const {
+  std::vector<std::size_t> order(offsets.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+  std::vector<TextPosition> positions(offsets.size());
+  // Counted so far on the current line: up to the sequence boundary at.
+  TextPosition counted{0, 0};
+  std::size_t at = 0;
+  for (std::size_t k : order) {
+    const std::size_t offset = std::min(offsets[k], text_.size());
+    const std::size_t line = lineOf(offset);
+    if (line != counted.line) {
+      counted = {line, 0};
+      at = starts_[line];
+    }
+    const std::size_t end = std::min(offset, lineEnd(line));
+    while (at < end) {
+      std::size_t units = 1;
+      const std::size_t length = sequenceLength(text_, at, units);
+      counted.character += encoding == PositionEncoding::Utf8 ? length : units;
+      at += length;
+    }
+    positions[k] = counted;
+  }
+  return positions;
 }

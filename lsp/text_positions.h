@@ -25,6 +25,12 @@ class LineIndex {
   // end, a line past the last at the end of the text.
   std::size_t offsetOf(TextPosition position, PositionEncoding encoding) const;
   TextPosition positionOf(std::size_t offset, PositionEncoding encoding) const;
+  // The positions of many offsets, in the order given: each line's text is
+  // read once, however many of them stand on it.
+  std::vector<TextPosition> positionsOf(const std::vector<std::size_t>& offsets,
+                                        PositionEncoding encoding) const;
+  // The line an offset stands on.
+  std::size_t lineOf(std::size_t offset) const;
   std::size_t lineCount() const { return starts_.size(); }
   // Where a line's text ends, before its line break.
   std::size_t lineEnd(std::size_t line) const;

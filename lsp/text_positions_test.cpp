@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,23 @@ TEST(LineIndex, PositionsPastTheTextAreClamped) {
   EXPECT_EQ(lines.offsetOf({0, 99}, PositionEncoding::Utf8), 2u);  // the end of line 0, not line 1
   EXPECT_EQ(lines.offsetOf({7, 0}, PositionEncoding::Utf8), 5u);
   EXPECT_EQ(lines.positionOf(99, PositionEncoding::Utf8), (TextPosition{1, 2}));
+}
+
+// Every offset, the middle of a sequence and past the end among them, given
+// in descending order: each as positionOf alone puts it.
+TEST(LineIndex, ManyPositionsAtOnceAreEachAsAlone) {
+  const std::string text =
+      "a\xC3\xA9 \xF0\x9F\x98\x80"
+      "b\r\n\rc\xE2\x82\xAC\nd";
+  const LineIndex lines(text);
+  std::vector<std::size_t> offsets;
+  for (std::size_t o = text.size() + 2; o-- > 0;) offsets.push_back(o);
+  for (PositionEncoding encoding : {PositionEncoding::Utf8, PositionEncoding::Utf16}) {
+    const std::vector<TextPosition> positions = lines.positionsOf(offsets, encoding);
+    ASSERT_EQ(positions.size(), offsets.size());
+    for (std::size_t k = 0; k < offsets.size(); ++k)
+      EXPECT_EQ(positions[k], lines.positionOf(offsets[k], encoding)) << offsets[k];
+  }
 }
 
 }  // namespace

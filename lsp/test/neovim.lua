@@ -1,6 +1,7 @@
 -- Neovim as a user has it: opens a description with a mistake, waits for the
 -- server's diagnostic, applies its quick fix, shows a hover and formats the
--- buffer. Run by lsp/test/neovim-test; exits with status 1 on any failure.
+-- buffer; then opens a file that starts with a byte-order mark. Run by
+-- lsp/test/neovim-test; exits with status 1 on any failure.
 
 local server = os.getenv('TESSARY_LSP')
 local file = os.getenv('STACK_FILE')
@@ -73,6 +74,22 @@ vim.lsp.buf.formatting_sync(nil, 5000)
 local lines = vim.api.nvim_buf_get_lines(0, 0, -1, false)
 local expected = { '# Gr\u{f6}\u{df}e \u{2713}', 'MONITOR 1 HSTACK ( WINDOW WINDOW 2 ) # two', '' , 'MONITOR 2 VSTACK ( WINDOW )' }
 check(vim.deep_equal(lines, expected), 'the formatted buffer reads:\n' .. table.concat(lines, '\n'))
+
+-- A file that starts with a byte-order mark: Neovim hides it and sends the
+-- text without it (the file type then drops it when the file is written);
+-- the server still says the converter refuses the file as it is saved.
+vim.cmd('edit ' .. vim.fn.fnameescape(os.getenv('MARKED_FILE')))
+check(vim.api.nvim_buf_get_lines(0, 0, 1, false)[1]:sub(1, 3) ~= '\239\187\191', 'Neovim keeps the mark out of the text')
+vim.lsp.buf_attach_client(0, client)
+local marked = {}
+vim.wait(10000, function()
+  marked = vim.diagnostic.get(0)
+  return #marked > 0
+end, 20)
+if check(#marked == 1, 'one diagnostic of the mark, not ' .. #marked) then
+  check(marked[1].lnum == 0 and marked[1].col == 0, 'the mark is reported at 0:0, not ' .. marked[1].lnum .. ':' .. marked[1].col)
+  check(marked[1].message:find('byte-order mark', 1, true) ~= nil, 'the message names the mark: ' .. marked[1].message)
+end
 
 vim.lsp.stop_client(client)
 finish()

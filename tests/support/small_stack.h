@@ -14,12 +14,14 @@ inline constexpr std::size_t smallStackBytes = 256 * 1024;
 inline constexpr std::size_t walkStackBytes = 64 * 1024;
 
 // Runs work to its end on a thread of its own with a call stack of
-// walkStackBytes; false when no such thread could be started.
-inline bool runOnSmallStack(const std::function<void()>& work) {
+// walkStackBytes, or of the bytes given (a whole program's work is given
+// smallStackBytes); false when no such thread could be started.
+inline bool runOnSmallStack(const std::function<void()>& work,
+                            std::size_t stackBytes = walkStackBytes) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   pthread_t thread;
-  bool started = pthread_attr_setstacksize(&attributes, walkStackBytes) == 0 &&
+  bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
                  pthread_create(
                      &thread, &attributes,
                      [](void* w) -> void* {

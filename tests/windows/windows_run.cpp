@@ -148,6 +148,30 @@ std::string RunningProgram::readLine() {
   return line;
 }
 
+std::string RunningProgram::readBytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t got = 0;
+  DWORD n = 0;
+  while (got < count &&
+         ::ReadFile(output_, bytes.data() + got, static_cast<DWORD>(count - got), &n, nullptr) &&
+         n > 0) {
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool RunningProgram::write(const std::string& bytes) {
+  DWORD n = 0;
+  return input_ != nullptr &&
+         ::WriteFile(input_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) &&
+         n == bytes.size();
+}
+
+void RunningProgram::terminate() {
+  if (process_.hProcess != nullptr) ::TerminateProcess(process_.hProcess, 255);
+}
+
 DWORD RunningProgram::finish() {
   if (input_ != nullptr) ::CloseHandle(input_);
   input_ = nullptr;

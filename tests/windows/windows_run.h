@@ -30,6 +30,12 @@ class RunningProgram {
   DWORD id() const { return process_.dwProcessId; }
   // The next line it writes, without its line end; empty at its end.
   std::string readLine();
+  // The next count bytes it writes, fewer at its end.
+  std::string readBytes(std::size_t count);
+  // Writes bytes to its standard input, which stays open; false when it cannot.
+  bool write(const std::string& bytes);
+  // Ends it at once, as Task Manager would.
+  void terminate();
   // Closes its standard input and waits for its end; its exit status.
   DWORD finish();
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +22,7 @@ namespace {
 
 const std::wstring converter = wide(TESSARY_BINARY);
 const std::wstring preview = wide(TESSARY_PREVIEW_BINARY);
+const std::wstring languageServer = wide(TESSARY_LSP_BINARY);
 const std::wstring holdOpen = wide(HOLD_OPEN_BINARY);
 const std::wstring fixtureFolder = wide(FIXTURE_DIR);
 const std::wstring checkFolder = wide(CHECK_FIXTURE_DIR);
@@ -471,6 +473,121 @@ TEST(Preview, RefusesPngInOneLineAndSaysSoInItsHelpAndDrawsSvgToStandardOutput) 
   EXPECT_NE(help.out.find(
                 "This build draws no PNG pictures: an OUTPUT that ends in .png is refused.\r\n"),
             std::string::npos);
+}
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string initialize =
+    framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
+const std::string shutdownAndExit = framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+                                    framed(R"({"jsonrpc":"2.0","method":"exit"})");
+
+// The body of the next message a running server writes; empty at its end.
+std::string nextMessage(RunningProgram& server) {
+  std::size_t length = 0;
+  bool any = false;
+  for (std::string line = server.readLine(); !line.empty(); line = server.readLine()) {
+    any = true;
+    if (line.rfind("Content-Length: ", 0) == 0) length = std::stoul(line.substr(16));
+  }
+  return any ? server.readBytes(length) : std::string();
+}
+
+struct ServerWatch {
+  HANDLE answered;
+  RunningProgram* server;
+};
+
+DWORD WINAPI endUnlessAnswered(LPVOID context) {
+  auto* watch = static_cast<ServerWatch*>(context);
+  if (::WaitForSingleObject(watch->answered, 30000) == WAIT_TIMEOUT) watch->server->terminate();
+  return 0;
+}
+
+// As every editor runs it: its input a pipe that stays open, each answer
+// awaited before the next message is sent.
+TEST(LanguageServer, AnswersEachMessageWhileItsInputStaysOpen) {
+  RunningProgram server(languageServer, {});
+  ASSERT_TRUE(server.started());
+  // A server that never answers is ended, so that the test fails rather than waits.
+  ServerWatch watch{::CreateEventW(nullptr, TRUE, FALSE, nullptr), &server};
+  const HANDLE watcher = ::CreateThread(nullptr, 0, endUnlessAnswered, &watch, 0, nullptr);
+  ASSERT_TRUE(server.write(initialize));
+  const std::string answer = nextMessage(server);
+  EXPECT_NE(answer.find("\"capabilities\""), std::string::npos)
+      << "no answer to initialize while the input stays open: " << answer;
+  ASSERT_TRUE(server.write(framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})")));
+  EXPECT_EQ(nextMessage(server), R"({"id":2,"jsonrpc":"2.0","result":null})");
+  ::SetEvent(watch.answered);
+  ::WaitForSingleObject(watcher, INFINITE);
+  ::CloseHandle(watcher);
+  ::CloseHandle(watch.answered);
+  ASSERT_TRUE(server.write(framed(R"({"jsonrpc":"2.0","method":"exit"})")));
+  EXPECT_EQ(server.finish(), 0u);
+}
+
+// Its input a file, or a pipe closed after the last message: every message is
+// answered, and the end of input is where it stops.
+TEST(LanguageServer, ReadsAFileToItsEnd) {
+  TemporaryFolder folder;
+  writeFileBytes(folder.path(L"session.txt"), initialize + shutdownAndExit);
+  ProgramRun run = runProgram(languageServer, {}, folder.path(L"session.txt"));
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(run.out.find("\"capabilities\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"({"id":2,"jsonrpc":"2.0","result":null})"), std::string::npos);
+  writeFileBytes(folder.path(L"initialize.txt"), initialize);
+  run = runProgram(languageServer, {}, folder.path(L"initialize.txt"));
+  EXPECT_EQ(run.status, 1u);  // input ended without shutdown and exit
+  EXPECT_NE(run.out.find("\"capabilities\""), std::string::npos) << run.out;
+}
+
+// A file: URI of a Windows path, its UTF-8 bytes escaped: file:///C:/...
+std::string fileUri(const std::wstring& path) {
+  std::string uri = "file:///";
+  for (unsigned char c : utf8(path)) {
+    if (c == '\\') {
+      uri += '/';
+    } else if (std::isalnum(c) || c == ':' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri;
+}
+
+// Neovim and Vim send the text without the byte-order mark the file starts
+// with: the server finds it in the file, by its Windows path, beyond the ANSI
+// code page too.
+TEST(LanguageServer, FindsAByteOrderMarkTheEditorHidesInTheFile) {
+  TemporaryFolder folder;
+  const std::wstring path = folder.path(L"gr\u00f6\u00dfe \u2713.stack");
+  writeFileBytes(path, "\xEF\xBB\xBF" + oneWindow);
+  RunningProgram server(languageServer, {});
+  ASSERT_TRUE(server.started());
+  ServerWatch watch{::CreateEventW(nullptr, TRUE, FALSE, nullptr), &server};
+  const HANDLE watcher = ::CreateThread(nullptr, 0, endUnlessAnswered, &watch, 0, nullptr);
+  ASSERT_TRUE(server.write(initialize));
+  EXPECT_NE(nextMessage(server).find("\"capabilities\""), std::string::npos);
+  const std::string open =
+      R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+      fileUri(path) +
+      R"(","languageId":"tessary","version":1,"text":"MONITOR 1 HSTACK ( WINDOW )\n"}}})";
+  ASSERT_TRUE(server.write(framed(open)));
+  const std::string diagnostics = nextMessage(server);
+  EXPECT_NE(diagnostics.find("publishDiagnostics"), std::string::npos) << diagnostics;
+  EXPECT_NE(diagnostics.find("byte-order mark"), std::string::npos) << diagnostics;
+  ::SetEvent(watch.answered);
+  ::WaitForSingleObject(watcher, INFINITE);
+  ::CloseHandle(watcher);
+  ::CloseHandle(watch.answered);
+  ASSERT_TRUE(server.write(shutdownAndExit));
+  EXPECT_NE(nextMessage(server).find("\"result\":null"), std::string::npos);
+  EXPECT_EQ(server.finish(), 0u);
 }
 
 }  // namespace
