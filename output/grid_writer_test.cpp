@@ -15,6 +15,7 @@
 #include <string>
 
 #include "output/grid_file.h"
+#include "output/writeback.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -171,6 +172,19 @@ TEST_F(GridFile, ReplacesAnExistingFile) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(GridFile, ReplacesAFileWithOneWrittenBackAsItGrew) {
+  std::string path = folder_ + "/out.grid";
+  std::ofstream(path) << "old";
+  const Measure third{{1, 3}, {-200, 3}};
+  while (placements.size() * 400 < writebackStep + writebackStep / 2)
+    placements.append(
+        {static_cast<std::int32_t>(placements.size() % 7), third, third, none, whole});
+  ASSERT_TRUE(writeGridFile(path, placements));
+  const std::string written = readFileBytes(path);
+  ASSERT_GT(written.size(), writebackStep);
+  EXPECT_TRUE(written == gridText(placements));
 }
 
 TEST_F(GridFile, WritesThroughASymbolicLinkToItsTarget) {
