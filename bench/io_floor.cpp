@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long long total = std::atoll(argv[1]);
-  std::vector<char> block(1 << 18);
+  std::vector<char> block(1 << 20);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = "  GridTop = [Monitor1Top]\r\n"[i % 27];
   const auto start = std::chrono::steady_clock::now();
   int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -2,13 +2,11 @@
 
 #include <new>
 
-bool PlacementSequence::append(const WindowPlacement& placement) {
-  if (count_ == blocks_.size() * blockSize) {
-    std::unique_ptr<WindowPlacement[]> block(new (std::nothrow) WindowPlacement[blockSize]);
-    if (!block) return false;
-    blocks_.push_back(std::move(block));
-  }
-  blocks_[count_ / blockSize][count_ % blockSize] = placement;
+bool PlacementSequence::appendToNewBlock(const WindowPlacement& placement) {
+  std::unique_ptr<WindowPlacement[]> block(new (std::nothrow) WindowPlacement[blockSize]);
+  if (!block) return false;
+  block[0] = placement;
+  blocks_.push_back(std::move(block));
   ++count_;
   return true;
 }

@@ -26,7 +26,12 @@ class PlacementSequence {
   static constexpr std::size_t blockSize = 4096;
 
   // Appends at the end; false when no memory could be had for a new block.
-  bool append(const WindowPlacement& placement);
+  bool append(const WindowPlacement& placement) {
+    if (count_ % blockSize == 0) return appendToNewBlock(placement);
+    blocks_.back()[count_ % blockSize] = placement;  // the last block holds the end
+    ++count_;
+    return true;
+  }
 
   std::size_t size() const { return count_; }
   const WindowPlacement& operator[](std::size_t i) const {
@@ -46,6 +51,8 @@ class PlacementSequence {
   void clear();
 
  private:
+  bool appendToNewBlock(const WindowPlacement& placement);
+
   std::vector<std::unique_ptr<WindowPlacement[]>> blocks_;
   std::size_t count_ = 0;
 };

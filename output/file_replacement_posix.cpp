@@ -47,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/writeback.h"
 #include "reader/source_location.h"
 
 namespace {
@@ -694,6 +695,7 @@ void FileReplacement::Platform::write(std::string_view bytes) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno != EINTR) writeError_ = errno;
     if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n > 0 && target_ >= 0 && mode_ == Mode::Beside) startWritebackAsItGrows(fd_, n);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 const PaddedText& MonitorPrefix::of(std::int32_t monitor) {
   if (monitor != monitor_) {
@@ -53,8 +55,9 @@ char* putNumber(char* out, std::size_t value) {
 }
 
 // A group section at its longest, as it is formed: "[", the widest group
-// number, "]" and its line end, eight keys each followed by a whole edge
-// block, and the closing line end.
+// number, "]" and its line end, four keys each followed by a whole edge
+// block, the four lines once more (shorter than those blocks), and the
+// closing line end.
 constexpr std::size_t longestGroup = 1 + widestCount + 1 + TextOutput::lineEnd.size() +
                                      edgeKeyCount * (edgeKeyTextSize + EdgeText::capacity) +
                                      TextOutput::lineEnd.size();
@@ -94,46 +97,111 @@ void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_
 
 namespace {
 
-// One edge of the group written last, kept with what it was formed from and
-// the value it came to. Neighbouring windows share edges (siblings in an
-// HSTACK their top and bottom, in a VSTACK their left and right), and a
-// window's left or top edge is often the right or bottom edge of the window
-// before it, so most edges are formed once for several groups. Forming is a
-// pure function of the monitor and the value: a kept text is the text.
-struct EdgeSlot {
-  bool formed = false;
-  std::int32_t monitor = 0;
-  Measure start{};
-  Measure extent{};  // zero for a left or top edge, which is start alone
-  Measure value{};   // share and pixel term of the edge
-  EdgeText text;
+// Equal measures as one comparison of their bytes: four parts without padding.
+static_assert(std::has_unique_object_representations_v<Measure>);
+bool same(const Measure& a, const Measure& b) { return std::memcmp(&a, &b, sizeof(Measure)) == 0; }
+
+// Copies an edge's text to out: the few blocks of its size, the most common
+// sizes in one block. Room for the whole block follows out.
+char* putEdge(char* out, const EdgeText& edge) {
+  constexpr std::size_t commonSize = 64;
+  if (edge.view().size() <= commonSize) {
+    std::memcpy(out, edge.block(), commonSize);
+  } else {
+    std::memcpy(out, edge.block(), EdgeText::capacity);
+  }
+  return out + edge.view().size();
+}
+
+// The near and far edges of one axis (left and right, or top and bottom) of
+// the group written last, with the values they were formed from. Neighbouring
+// windows share edges (siblings in an HSTACK their top and bottom, in a
+// VSTACK their left and right), and a window's near edge is often the far
+// edge of the window before it, so most edges are formed once for several
+// groups; one taken over changes hands without a copy. Forming is a pure
+// function of the monitor and the value: a kept text is the text.
+class AxisEdges {
+ public:
+  explicit AxisEdges(const AxisPlaceholders& axis) : axis_(&axis) {}
+  AxisEdges(const AxisEdges&) = delete;
+  AxisEdges& operator=(const AxisEdges&) = delete;
+
+  // Makes the near edge start and the far edge start + extent.
+  void place(MonitorPrefix& prefix, std::int32_t monitor, const Measure& start,
+             const Measure& extent) {
+    const bool sameMonitor = formed_ && monitor == monitor_;
+    if (!sameMonitor) {
+      form(*near_, prefix, monitor, start);
+    } else if (same(start, near_->value)) {
+      if (same(extent, extent_)) return;
+    } else if (same(start, far_->value)) {
+      std::swap(near_, far_);
+    } else {
+      form(*near_, prefix, monitor, start);
+    }
+    formed_ = true;
+    monitor_ = monitor;
+    extent_ = extent;
+    const Measure end = addMeasures(start, extent);
+    if (!sameMonitor || !same(end, far_->value)) form(*far_, prefix, monitor, end);
+  }
+
+  const EdgeText& nearText() const { return near_->text; }
+  const EdgeText& farText() const { return far_->text; }
+
+ private:
+  struct FormedEdge {
+    Measure value{};
+    EdgeText text;
+  };
+
+  void form(FormedEdge& edge, MonitorPrefix& prefix, std::int32_t monitor, const Measure& value) {
+    edge.value = value;
+    edge.text.clear();
+    writeEdgeExpression(edge.text, prefix.of(monitor), value.share.num, value.share.den,
+                        value.pixels.num, value.pixels.den, *axis_);
+  }
+
+  const AxisPlaceholders* axis_;
+  FormedEdge edges_[2];
+  FormedEdge* near_ = &edges_[0];
+  FormedEdge* far_ = &edges_[1];
+  bool formed_ = false;
+  std::int32_t monitor_ = 0;
+  Measure extent_{};
 };
 
-// The text of an edge: start alone, or start + extent when sum is set. An
-// edge of the same value that the slot before kept (the previous group's
-// right or bottom edge, for a left or top one) is taken over from it.
-const EdgeText& edgeText(EdgeSlot& slot, const EdgeSlot* before, MonitorPrefix& prefix,
-                         std::int32_t monitor, const Measure& start, const Measure& extent,
-                         bool sum, const AxisPlaceholders& axis) {
-  if (slot.formed && slot.monitor == monitor && slot.start == start && slot.extent == extent)
-    return slot.text;
-  if (!sum && before != nullptr && before->formed && before->monitor == monitor &&
-      before->value == start) {
-    slot = *before;
-  } else {
-    Measure value = start;
-    if (sum) value = addMeasures(start, extent);
-    slot.text.clear();
-    writeEdgeExpression(slot.text, prefix.of(monitor), value.share.num, value.share.den,
-                        value.pixels.num, value.pixels.den, axis);
-    slot.formed = true;
-    slot.monitor = monitor;
-    slot.value = value;
+// A group's opening line, "[N]" and its line end, counted on in place from
+// one group to the next: nearly every step changes its last digit alone.
+class GroupLine {
+ public:
+  static constexpr std::size_t capacity = 1 + widestCount + 1 + TextOutput::lineEnd.size();
+
+  GroupLine() { close(); }
+
+  // The line of the next group: 1 first.
+  void advance() {
+    std::size_t digit = digits_;
+    while (digit > 0 && text_[digit] == '9') text_[digit--] = '0';
+    if (digit > 0) {
+      ++text_[digit];
+      return;
+    }
+    // From all nines to a one and as many zeros.
+    text_[1] = '1';
+    text_[++digits_] = '0';
+    close();
   }
-  slot.start = start;
-  slot.extent = extent;
-  return slot.text;
-}
+  // The whole block, padding included: what follows size() bytes is of no meaning.
+  const char* block() const { return text_; }
+  std::size_t size() const { return 1 + digits_ + 1 + TextOutput::lineEnd.size(); }
+
+ private:
+  void close() { put(put(text_ + 1 + digits_, "]"), TextOutput::lineEnd); }
+
+  std::size_t digits_ = 1;
+  char text_[capacity] = {'[', '0'};
+};
 
 }  // namespace
 
@@ -148,35 +216,36 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   out.commit(end);
   out.write(lineEnd);
   out.write(lineEnd);
-  std::size_t group = 0;
-  EdgeSlot slots[4];  // top, right, bottom, left: the order of the keys
   MonitorPrefix prefix;
-  const Measure none{};
+  AxisEdges horizontal(horizontalPlaceholders);
+  AxisEdges vertical(verticalPlaceholders);
+  GroupLine line;
   placements.forEach([&](const WindowPlacement& p) {
-    // Left and top first, while the slots still hold the previous group's right and bottom.
-    const EdgeText* edges[4];
-    edges[3] = &edgeText(slots[3], &slots[1], prefix, p.monitor, p.left, none, false,
-                         horizontalPlaceholders);
-    edges[0] =
-        &edgeText(slots[0], &slots[2], prefix, p.monitor, p.top, none, false, verticalPlaceholders);
-    edges[1] = &edgeText(slots[1], nullptr, prefix, p.monitor, p.left, p.width, true,
-                         horizontalPlaceholders);
-    edges[2] = &edgeText(slots[2], nullptr, prefix, p.monitor, p.top, p.height, true,
-                         verticalPlaceholders);
+    horizontal.place(prefix, p.monitor, p.left, p.width);
+    vertical.place(prefix, p.monitor, p.top, p.height);
+    // Top, right, bottom, left: the order of the keys.
+    const EdgeText* edges[4] = {&vertical.nearText(), &horizontal.farText(), &vertical.farText(),
+                                &horizontal.nearText()};
+    line.advance();
     char* text = out.reserve(longestGroup);
-    *text++ = '[';
-    text = putNumber(text, ++group);
-    *text++ = ']';
-    text = put(text, TextOutput::lineEnd);
     // Fixed-size copies: the room reserved for the group covers every block whole.
-    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+    std::memcpy(text, line.block(), GroupLine::capacity);
+    text += line.size();
+    char* trigger = text;
+    for (std::size_t key = 0; key < 4; ++key) {
       std::memcpy(text, edgeKeyTexts[key].data(), edgeKeyTextSize);
       text += edgeKeyTextSize;
-      const EdgeText& edge = *edges[key % 4];
-      std::memcpy(text, edge.block(), EdgeText::capacity);
-      text += edge.view().size();
+      text = putEdge(text, *edges[key]);
     }
-    text = put(text, TextOutput::lineEnd);
+    // The grid keys take the same edges: the trigger lines once more, under the grid keys' names.
+    const std::size_t lines = static_cast<std::size_t>(text - trigger);
+    std::memcpy(text, trigger, lines);
+    char* key = text;
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::memcpy(key, edgeKeyTexts[4 + k].data(), edgeKeyTextSize);
+      key += edgeKeyTextSize + edges[k]->view().size();
+    }
+    text = put(text + lines, lineEnd);
     out.commit(text);
   });
 }

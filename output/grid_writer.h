@@ -76,13 +76,40 @@ class EdgeText {
     std::memcpy(text_ + size_, piece.text, PaddedText::paddedSize);
     size_ += piece.size;
   }
+  // The values of a layout are nearly all below 10000: those are put from a
+  // table of digit pairs, the rest by to_chars.
   template <typename Integer>
   void appendNumber(Integer value) {
+    if (value >= 0 && value < 10000) return appendBelow10000(static_cast<unsigned>(value));
     size_ =
         static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + capacity, value).ptr - text_);
   }
 
  private:
+  static constexpr char digitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
+  void appendBelow10000(unsigned value) {
+    char* out = text_ + size_;
+    if (value < 10) {
+      out[0] = static_cast<char>('0' + value);
+      size_ += 1;
+    } else if (value < 100) {
+      std::memcpy(out, digitPairs + 2 * value, 2);
+      size_ += 2;
+    } else if (value < 1000) {
+      out[0] = static_cast<char>('0' + value / 100);
+      std::memcpy(out + 1, digitPairs + 2 * (value % 100), 2);
+      size_ += 3;
+    } else {
+      std::memcpy(out, digitPairs + 2 * (value / 100), 2);
+      std::memcpy(out + 2, digitPairs + 2 * (value % 100), 2);
+      size_ += 4;
+    }
+  }
+
   char text_[capacity];
   std::size_t size_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "output/grid_file.h"
+#include "output/writeback.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -49,6 +50,17 @@ TEST(WriteEdgeExpression, WritesShareThenPixelTerm) {
        "[Monitor2Left] + [Monitor2Width] / 4 * 3 + 10/3"},
       {0, &horizontalPlaceholders, {1, 2}, {-1, 2}, "[Monitor0Left] + [Monitor0Width] / 2 - 1/2"},
       {2, &horizontalPlaceholders, {-1, 3}, {0, 1}, "[Monitor2Left] + [Monitor2Width] / 3 * -1"},
+      // One to five digits, on each side of where the ways of writing a number change.
+      {7,
+       &verticalPlaceholders,
+       {1234, 9999},
+       {-10000, 1000},
+       "[Monitor7Top] + [Monitor7Height] / 9999 * 1234 - 10000/1000"},
+      {10,
+       &horizontalPlaceholders,
+       {99, 100},
+       {999, 9},
+       "[Monitor10Left] + [Monitor10Width] / 100 * 99 + 999/9"},
       {-1, &verticalPlaceholders, {0, 1}, {0, 5}, "[Monitor-1Top]"},
       {1, &verticalPlaceholders, {1, -2}, {5, -3}, "[Monitor1Top] + [Monitor1Height] / -2 + 5/-3"},
       {int32Min,
@@ -171,6 +183,19 @@ TEST_F(GridFile, ReplacesAnExistingFile) {
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(GridFile, ReplacesAFileWithOneWrittenBackAsItGrew) {
+  std::string path = folder_ + "/out.grid";
+  std::ofstream(path) << "old";
+  const Measure third{{1, 3}, {-200, 3}};
+  while (placements.size() * 400 < writebackStep + writebackStep / 2)
+    placements.append(
+        {static_cast<std::int32_t>(placements.size() % 7), third, third, none, whole});
+  ASSERT_TRUE(writeGridFile(path, placements));
+  const std::string written = readFileBytes(path);
+  ASSERT_GT(written.size(), writebackStep);
+  EXPECT_TRUE(written == gridText(placements));
 }
 
 TEST_F(GridFile, WritesThroughASymbolicLinkToItsTarget) {

@@ -21,7 +21,7 @@ class ByteSink {
 // written as lineEnd by whoever forms the text. Bytes go out in large blocks.
 class TextOutput {
  public:
-  static constexpr std::size_t bufferSize = 1 << 18;
+  static constexpr std::size_t bufferSize = 1 << 20;
   // What a line end is in the file.
   static constexpr std::string_view lineEnd = "\r\n";
 
