@@ -1,6 +1,6 @@
 // The text editor: CodeMirror with the layout language, and the element a
 // window comes from marked.
-import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, indentWithTab, isolateHistory } from '@codemirror/commands';
 import { lintGutter } from '@codemirror/lint';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
@@ -68,9 +68,10 @@ export function markText(view, range) {
 }
 
 /**
+ * Puts text in place of the whole description: one undo step of its own.
  * @param {EditorView} view
  * @param {string} text
  */
 export function replaceText(view, text) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, userEvent: 'input.replace', annotations: isolateHistory.of('full') });
 }

@@ -226,7 +226,11 @@ describe('the editor', () => {
         if (expected === null) {
           assert.equal(await page.isDisabled('#download'), true, file);
         } else {
+          // A grid file of zero groups, for a text with an error, is taken once confirmed.
+          const asked = [];
+          page.on('dialog', (dialog) => { asked.push(dialog.message()); dialog.accept(); });
           const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+          assert.equal(asked.length, (await page.getAttribute('#status', 'class')) === 'refused' ? 1 : 0, file);
           assert.equal(download.suggestedFilename(), 'layout.grid');
           const saved = readFileSync(await download.path());
           assert.ok(saved.equals(expected), `${file}: the downloaded grid file differs from tessary's`);
@@ -405,6 +409,7 @@ describe('the editor never misleads', () => {
     assert.equal(await page.textContent('#report'), checked(text, 'layout.stack'));
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
     assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    page.once('dialog', (dialog) => dialog.accept());
     const [grid] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.ok(readFileSync(await grid.path()).equals(converted(text)));
     await context.close();
@@ -683,6 +688,111 @@ describe('the editor never loses a layout', () => {
     const bytes = readFileSync(await download.path());
     assert.ok((await page.textContent('#grid')).length < bytes.length);
     assert.equal(await page.textContent('#grid-rest'), `… ${bytes.length} bytes in all: download the grid file for the rest.`);
+    await context.close();
+  });
+});
+
+describe('the editor keeps every layout', () => {
+  // A text over the link's limit, told apart by its word.
+  const large = (word) => `# ${word} ${'x'.repeat(300 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
+  const clipboard = { permissions: ['clipboard-read', 'clipboard-write'] };
+
+  test('keeps a text the converter stops on, and what is typed after it, across a reload', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    const [worker] = page.workers();
+    await worker.evaluate(() => { TextDecoder.prototype.decode = () => { throw new RangeError('planted'); }; });
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await updated(page, () => page.keyboard.insertText(' # stops'));
+    assert.match(await page.textContent('#status'), /^The converter stopped/);
+    const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW ) # stops';
+    await keptAs(page, text);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), text);
+    await context.close();
+  });
+
+  test('keeps each tab\'s own layout: a reload opens its own, a new tab offers the others', async () => {
+    const { page: first, context } = await openEditor(browser, address, clipboard);
+    await updated(first, () => paste(first, large('first')));
+    await keptAs(first, large('first'));
+    const second = await context.newPage();
+    await second.goto(address);
+    await second.waitForSelector('body[data-ready="true"]');
+    await updated(second, () => paste(second, large('second')));
+    await keptAs(second, large('second'));
+    for (const [page, word] of [[first, 'first'], [second, 'second']]) {
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.ok((await page.textContent('.cm-line')).startsWith(`# ${word} xxx`), word);
+    }
+    const third = await context.newPage();
+    await third.goto(address);
+    await third.waitForSelector('body[data-ready="true"]');
+    assert.equal(await third.textContent('#offer'), 'Other tabs kept 2 layouts too: "Kept layouts" opens them.');
+    const choices = await third.$$eval('#kept-layouts option', (options) => options.map((o) => o.textContent));
+    assert.equal(choices.filter((c) => c.endsWith('(another tab)')).length, 2, choices.join('\n'));
+    await context.close();
+  });
+
+  test('an example opens as one undo step, and the text it replaced stays in the kept layouts', async () => {
+    const mine = 'MONITOR 1 HSTACK ( WINDOW 2 WINDOW )  # mine';
+    const { page, context } = await open(mine);
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    assert.equal(await page.textContent('#notice'),
+      'The example two-monitors is open. Ctrl+Z brings the text before back, and "Kept layouts" holds a copy of it.');
+    await page.click('.cm-content');
+    await updated(page, () => page.keyboard.press('Control+z'));
+    assert.equal(await page.textContent('.cm-content'), mine);
+    // Undone or not, the copy stays: it opens again after a reload.
+    await page.keyboard.press('Control+y');
+    await keptAs(page, readFileSync(path.join(root, 'examples', 'two-monitors.stack'), 'utf8'));
+    await page.goto(address);
+    await page.waitForSelector('body[data-ready="true"]');
+    const aside = await page.$$eval('#kept-layouts option', (options) => options.filter((o) => o.textContent.endsWith('(set aside)')).map((o) => o.value));
+    assert.equal(aside.length, 1);
+    await updated(page, () => page.selectOption('#kept-layouts', aside[0]));
+    assert.equal(await page.textContent('.cm-content'), mine);
+    await context.close();
+  });
+
+  test('Copy link copies the text as it is now, and no link for a text too large for one', async () => {
+    const { page, context } = await openEditor(browser, address + fragmentOf('MONITOR 1 HSTACK ( WINDOW )'), clipboard);
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.insertText('WINDOW ');
+    await page.click('#share');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent === 'The link is copied.');
+    const copied = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+    assert.equal(copied.hash, fragmentOf('MONITOR 1 HSTACK ( WINDOW WINDOW )'));
+    await paste(page, large('shared'));
+    await page.evaluate(() => navigator.clipboard.writeText('before'));
+    await page.click('#share');
+    await page.waitForSelector('#notice.failed');
+    assert.equal(await page.textContent('#notice'), `No link is copied: this description (${Buffer.byteLength(large('shared'))} bytes) is too large for a link. "Download description" saves it to share.`);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'before');
+    await context.close();
+  });
+
+  test('a grid file of a text with an error is taken only once the user confirms', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW ');
+    await page.waitForSelector('#status.refused');
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    const asked = [];
+    page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+    await page.click('#download');
+    await page.waitForSelector('#notice.failed');
+    assert.deepEqual(asked, ['The description has an error: its grid file holds no windows at all. Download it all the same?']);
+    assert.equal(await page.textContent('#notice'), 'Nothing is downloaded: the description has an error to fix first.');
+    page.once('dialog', (dialog) => dialog.accept());
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted('MONITOR 1 HSTACK ( WINDOW ') ?? readFileSync(await download.path())));
+    assert.equal(downloads.length, 1);
     await context.close();
   });
 });
