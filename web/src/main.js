@@ -322,7 +322,7 @@ async function main() {
     cursorMoved: (view) => markWindowAtCursor(state, view),
   });
   listen(state);
-  listenToGestures(state);
+  listenToGestures(state, settled);
   refresh(state);
   await settled(state);
   document.body.dataset.ready = 'true';

@@ -826,25 +826,33 @@ describe('the editor edits from the picture', () => {
     return shown;
   }
 
+  const width = (page, group) => page.getAttribute(`#picture rect.window[data-group="${group}"]`, 'width');
+
   test('drags the edge between two relative and between two fixed elements, each drag one undo step', async () => {
     const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW 3  # left\n  VSTACK 3 ( WINDOW 40! WINDOW )\n)');
     page$ = page;
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
-    // The edge between the two halves, from 960 to 640 pixels.
-    assert.equal(await drag(page, [960, 500], [640, 500]), '640 | 1280 pixels');
+    // The edge between the two halves, from 960 to 640 pixels: a third of the monitor.
+    assert.equal(await drag(page, [960, 500], [640, 500]), '1/3 · 640 | 1280 px');
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))');
     await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width') === '640');
     await gridMatches(page);
     // The fixed window's lower edge, from 40 to 100 pixels.
-    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 pixels');
+    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 px');
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))');
     await gridMatches(page);
-    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels.
+    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels, up as well as down.
     await page.click('#picture rect.window[data-group="2"]', { force: true, position: { x: 50, y: 10 } });
     await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
     await page.focus('#picture');
     await updated(page, () => page.keyboard.press('Shift+ArrowDown'));
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 110! WINDOW ))');
+    await updated(page, () => page.keyboard.press('Shift+ArrowUp'));
+    await updated(page, () => page.keyboard.press('Shift+ArrowUp'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 90! WINDOW ))');
+    // Ctrl+Z in the picture undoes as it does in the text.
+    await updated(page, () => page.keyboard.press('Control+z'));
+    await updated(page, () => page.keyboard.press('Control+z'));
     await page.click('.cm-content');
     for (const expected of ['MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))',
       'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))', 'MONITOR 1 HSTACK (  WINDOW 3  # left  VSTACK 3 ( WINDOW 40! WINDOW ))']) {
@@ -855,7 +863,94 @@ describe('the editor edits from the picture', () => {
     await context.close();
   });
 
-  test('selects, splits, deletes and adds with the pointer and the keys, each one undo step', async () => {
+  test('a press selects and edits nothing; a drag moves the windows live, and Escape puts them back', async () => {
+    const start = 'MONITOR 1 HSTACK ( WINDOW WINDOW )';
+    const { page, context } = await open(start);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // A click 2 pixels beside the edge, and a press that wobbles by 2 screen pixels.
+    const edge = await onScreen(page, 960, 500);
+    await page.mouse.click(edge.x - 2, edge.y);
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.mouse.move(edge.x + 2, edge.y);
+    await page.waitForFunction(() => /** @type {HTMLElement} */ (document.querySelector('#picture')).dataset.resize === 'x');
+    assert.equal(await page.$eval('#picture rect.window[data-group="2"]', (r) => getComputedStyle(r).cursor), 'col-resize');
+    await page.mouse.down();
+    await page.mouse.move(edge.x + 4, edge.y + 1);
+    await page.mouse.up();
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    assert.equal(await text(), start);
+    // While dragging, both windows take the sizes the readout gives; Escape leaves all as it was.
+    const to = await onScreen(page, 1500, 500);
+    await page.mouse.move(edge.x, edge.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 4 });
+    await page.waitForFunction(() => document.querySelector('#readout').textContent !== '');
+    const said = await page.textContent('#readout');
+    const [first, second] = said.replace(/^.* · /, '').replace(' px', '').split(' | ').map(Number);
+    const near = (a, b) => Math.abs(Number(a) - b) < 0.01;
+    assert.ok(near(await width(page, 1), first) && near(await width(page, 2), second), said);
+    assert.ok(near(await page.getAttribute('#picture rect.window[data-group="2"]', 'x'), first), said);
+    await page.keyboard.press('Escape');
+    await page.mouse.up();
+    assert.equal(await page.textContent('#readout'), '');
+    assert.equal(await width(page, 1), '960');
+    assert.equal(await text(), start);
+    // The drop writes what the readout said, to the pixel.
+    assert.equal(await drag(page, [960, 500], [1500, 500]), said);
+    await page.waitForFunction((w) => Math.abs(Number(document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width')) - w) < 0.01, first);
+    await gridMatches(page);
+    await context.close();
+  });
+
+  test('snaps to the simplest fraction of the free room, or not with Alt; Shift writes pixels; keys step exactly', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )');
+    page$ = page;
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    // The free room is 1620 pixels: a third of it ends at 300 + 540; a pointer 3 pixels off still gets there.
+    /** @type {Array<[number, string, RegExp, (size: string) => string]>} */
+    const cases = [
+      [843, '', /^1\/3 · 540 \| 1080 px$/, () => 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW 2 )'],
+      [300 + 1620 * 3 / 4 - 4, '', /^3\/4 · 1215 \| 405 px$/, () => 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW 3 WINDOW )'],
+      [843, 'Shift', /^(\d+) \| \d+ px$/, (size) => `MONITOR 1 HSTACK ( WINDOW 300! WINDOW ${size}! WINDOW )`],
+      [843, 'Alt', /^(\d+) \| \d+ px$/, (size) => {
+        const common = (a, b) => (b === 0 ? a : common(b, a % b));
+        const g = common(Number(size), 1620);
+        return `MONITOR 1 HSTACK ( WINDOW 300! WINDOW ${Number(size) / g} WINDOW ${(1620 - Number(size)) / g} )`;
+      }],
+    ];
+    let size = '';
+    for (const [x, key, readout, expected] of cases) {
+      if (await text() !== 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )') {
+        await page.click('.cm-content');
+        await page.keyboard.press('Control+A');
+        await updated(page, () => page.keyboard.insertText('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )'));
+      }
+      if (key) await page.keyboard.down(key);
+      const said = await drag(page, [1110, 500], [x, 500]);
+      if (key) await page.keyboard.up(key);
+      assert.match(said, readout, `${key} ${x}`);
+      size = readout.exec(said)[1] ?? '';
+      assert.equal(await text(), expected(size));
+      assert.ok(Math.abs(Number(size || 540) - 543) <= 3, said);
+    }
+    await gridMatches(page);
+    // Shift+arrow: 10 pixels exactly, again and again, on weights; Alt+Shift+arrow: 1 pixel.
+    await page.click('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await page.focus('#picture');
+    /** @type {Array<[string, number]>} */
+    const steps = [['Shift+ArrowRight', 10], ['Shift+ArrowRight', 20], ['Alt+Shift+ArrowRight', 21], ['Alt+Shift+ArrowLeft', 20]];
+    for (const [keys, step] of steps) {
+      await updated(page, () => page.keyboard.press(keys));
+      assert.equal(await width(page, 2), String(Number(size) + step), keys);
+    }
+    await gridMatches(page);
+    await context.close();
+  });
+
+  test('selects, splits into N, merges, deletes and adds with the pointer and the keys, each one undo step', async () => {
     const start = 'MONITOR 1 HSTACK (\n  WINDOW 2  # main\n  WINDOW\n)';
     const { page, context } = await open(start);
     page$ = page;
@@ -863,41 +958,45 @@ describe('the editor edits from the picture', () => {
     // A click selects the window and moves the cursor to its element.
     await page.click('#picture rect.window[data-group="2"]', { force: true });
     await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
-    // Split one above the other, by the button.
+    // Split one above the other, by the button; the first new window is selected.
     await updated(page, () => page.click('#split-v'));
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
-    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
     await gridMatches(page);
-    // The arrows move the selection; H splits side by side; all from the keyboard.
+    // The arrows move the selection; 3 then H splits into three side by side; all from the keyboard.
     await page.focus('#picture');
     await page.keyboard.press('ArrowLeft');
     await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.keyboard.press('3');
     await updated(page, () => page.keyboard.press('h'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    await gridMatches(page);
-    // Delete, from the keyboard, then the last element of a stack is refused.
-    await page.focus('#picture');
-    await page.keyboard.press('ArrowRight');
-    await updated(page, () => page.keyboard.press('Delete'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    await gridMatches(page);
-    await page.click('#picture rect.window[data-group="1"]', { force: true });
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
     await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
-    await page.click('#delete');
-    await page.waitForFunction(() => document.querySelector('#notice').textContent !== '');
-    assert.equal(await page.textContent('#notice'), 'The last element of a stack cannot be deleted: a stack holds at least one element.');
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    // Add a monitor, by its key.
+    await gridMatches(page);
     await page.focus('#picture');
+    // J merges the selected window into its neighbour, which stays selected.
+    await updated(page, () => page.keyboard.press('j'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW 2 WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    // Delete half of a split: the other half takes the stack's place, and is selected.
+    await page.keyboard.press('ArrowRight');
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await updated(page, () => page.keyboard.press('Delete'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await gridMatches(page);
+    await page.focus('#picture');
+    // Keys with Ctrl are the browser's; M adds a monitor.
+    for (const key of ['Control+v', 'Control+h', 'Control+m', 'Shift+H']) await page.keyboard.press(key);
     await updated(page, () => page.keyboard.press('m'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
     await gridMatches(page);
-    // Each gesture is one undo step: four of them bring the first text back.
+    // Each gesture is one undo step: they bring the first text back.
     await page.click('.cm-content');
     for (const expected of [
-      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
-      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW 2 WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
       'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
       start.replace(/\n/g, ''),
     ]) {
@@ -905,6 +1004,79 @@ describe('the editor edits from the picture', () => {
       assert.equal(await text(), expected);
     }
     await gridMatches(page);
+    await context.close();
+  });
+
+  test('keys are taken in order while the module works, none while the text has an error, and Format is its own undo step', async () => {
+    // Near 10^4 windows: every change takes the module a while.
+    const many = `MONITOR 1 VSTACK ( WINDOW 40! HSTACK ( ${'WINDOW '.repeat(9000)}) )`;
+    const { page, context } = await open(many);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 9001, null, { timeout: 60_000 });
+    await page.click('#picture rect.window[data-group="1"]', { force: true, position: { x: 100, y: 10 } });
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.focus('#picture');
+    for (let i = 0; i < 10; i++) await page.keyboard.press('Shift+ArrowDown');
+    await page.keyboard.press('h');
+    await page.keyboard.press('h');
+    const done = 'MONITOR 1 VSTACK ( HSTACK 140! ( HSTACK ( WINDOW WINDOW ) WINDOW ) HSTACK ( WINDOW WINDOW';
+    await page.waitForFunction((t) => document.querySelector('.cm-content').textContent.startsWith(t)
+      && document.querySelectorAll('#picture rect.window').length === 9003, done, { timeout: 120_000 });
+    await context.close();
+
+    const broken = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await broken.page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Control+End');
+    await updated(broken.page, () => broken.page.keyboard.insertText(' ('));
+    await broken.page.focus('#picture');
+    await broken.page.keyboard.press('m');
+    await broken.page.waitForSelector('#notice.failed');
+    assert.match(await broken.page.textContent('#notice'), /^The description has an error/);
+    assert.equal(await broken.page.textContent('.cm-content'), 'MONITOR 1 HSTACK ( WINDOW WINDOW ) (');
+    // Format at once after typing: Ctrl+Z takes back the formatting only.
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Backspace');
+    await broken.page.keyboard.press('Backspace');
+    await broken.page.keyboard.press('ArrowLeft');
+    await broken.page.keyboard.type('WINDOW   ');
+    await broken.page.click('#format');
+    await broken.page.waitForFunction(() => document.querySelector('#notice').textContent === 'The description is formatted.');
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Control+z');
+    assert.equal(await broken.page.textContent('.cm-content'), 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW   )');
+    await broken.context.close();
+  });
+
+  test('a result overtaken by newer typing is never shown', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // Every status the page shows is recorded; the worker's answers are held until released.
+    await page.evaluate(() => {
+      const recorded = /** @type {any} */ (window);
+      recorded.said = [];
+      new MutationObserver(() => recorded.said.push(document.querySelector('#status')?.textContent))
+        .observe(/** @type {Element} */ (document.querySelector('#status')), { childList: true, characterData: true, subtree: true });
+    });
+    const [worker] = page.workers();
+    await worker.evaluate(() => {
+      const scope = /** @type {any} */ (self);
+      const post = scope.postMessage.bind(scope);
+      /** @type {unknown[][]} */
+      const held = [];
+      scope.postMessage = (/** @type {unknown[]} */ ...args) => { if (scope.holding) held.push(args); else post(...args); };
+      scope.release = () => { scope.holding = false; for (const args of held.splice(0)) post(...args); };
+      scope.holding = true;
+    });
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.insertText(' WINDOW');
+    await page.keyboard.insertText(' WINDOW');
+    await updated(page, () => worker.evaluate(() => /** @type {any} */ (self).release()));
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
+    assert.deepEqual(await page.evaluate(() => /** @type {any} */ (window).said.filter((/** @type {string} */ s) => s.includes('3 windows'))), []);
     await context.close();
   });
 });
