@@ -285,6 +285,7 @@ async function openLayout(state, layout, done) {
   const before = layoutNow(state);
   const replaced = before.text !== layout.text && before.text.trim() !== '';
   const keptAside = replaced && (await setAside(before));
+  if (keptAside) await showKeptLayouts();
   const problems = await readMonitors(state, layout.monitors);
   state.layoutName = layout.name;
   /** @type {HTMLInputElement} */ (byId('layout-name')).value = layout.name;
