@@ -11,7 +11,7 @@
 const largestWeight = 2 ** 31 - 1;
 
 /** @param {number} a @param {number} b */
-export function gcd(a, b) {
+function gcd(a, b) {
   let [x, y] = [Math.abs(a), Math.abs(b)];
   while (y !== 0) [x, y] = [y, x % y];
   return x;
@@ -23,7 +23,7 @@ export function gcd(a, b) {
  * @param {number} value
  * @returns {[number, number]} numerator, denominator
  */
-export function fractionOf(value) {
+function fractionOf(value) {
   let [h0, h1, k0, k1] = [0, 1, 1, 0];
   let rest = value;
   for (let step = 0; step < 32; step++) {

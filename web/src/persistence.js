@@ -18,7 +18,7 @@ const earlierKeys = { text: 'tessary.description', name: 'tessary.name', monitor
 const earlierAsideKeys = ['tessary.aside.description', 'tessary.aside.name', 'tessary.aside.monitors'];
 
 // How many kept layouts the list holds; the oldest beyond it are forgotten.
-export const listLength = 12;
+const listLength = 12;
 
 /**
  * This tab's name, kept in its session storage so that a reload finds the
@@ -41,7 +41,7 @@ const tab = (() => {
 export const newTab = !tab.reloaded;
 
 /** The record of this tab's own layout. */
-export const tabRecord = `tab:${tab.id}`;
+const tabRecord = `tab:${tab.id}`;
 
 /**
  * The layout an earlier version of the page kept, moved to IndexedDB and
