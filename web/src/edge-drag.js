@@ -168,7 +168,8 @@ export function listenToDrags(state, select) {
     const svg = picture.querySelector('svg');
     const at = svg && pointIn(event, svg);
     if (!rect || !svg || !at) return null;
-    const side = sideNear(rect, at, nearSide * screenPixel(svg));
+    // A finger covers more than a mouse pointer.
+    const side = sideNear(rect, at, (event.pointerType === 'touch' ? 2 : 1) * nearSide * screenPixel(svg));
     return side ? { svg, group: Number(rect.getAttribute('data-group')), side } : null;
   };
   const finish = (/** @type {boolean} */ dropped) => {
@@ -205,7 +206,8 @@ export function listenToDrags(state, select) {
       if (picture.dataset.resize !== resize) picture.dataset.resize = resize;
       return;
     }
-    if (pressed.drag === null && Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < dragStart) return;
+    const still = (event.pointerType === 'touch' ? 2 : 1) * dragStart;
+    if (pressed.drag === null && Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < still) return;
     pressed.drag ??= startDrag(state, pressed.svg, pressed.edge);
     const at = pointIn(event, pressed.svg);
     if (at) pressed.drag.follow(pressed.edge.axis === 'x' ? at.x : at.y, { free: event.altKey, fixed: event.shiftKey });

@@ -290,7 +290,9 @@ async function openLayout(state, layout, done) {
   state.layoutName = layout.name;
   /** @type {HTMLInputElement} */ (byId('layout-name')).value = layout.name;
   clearMonitors();
-  replaceText(editorOf(state), layout.text);
+  // The same text again changes nothing in the editor: its name and monitors are taken in all the same.
+  if (before.text === layout.text) refresh(state);
+  else replaceText(editorOf(state), layout.text);
   if (problems.length > 0) return notify(`Monitors not used: ${problems.join('; ')}`, 'failed');
   if (done === null) return;
   const back = !replaced ? '' : keptAside ? ' Ctrl+Z brings the text before back, and "Kept layouts" holds a copy of it.'
@@ -315,7 +317,7 @@ async function main() {
   byId('aside').hidden = !setAsideByLink;
   const others = (await keptLayouts()).filter((entry) => entry.kind === 'another tab');
   if (others.length > 0 && newTab) {
-    byId('offer').textContent = `Other tabs kept ${others.length === 1 ? 'a layout' : `${others.length} layouts`} too: "Kept layouts" opens ${others.length === 1 ? 'it' : 'them'}.`;
+    byId('offer').textContent = `"Kept layouts" also opens what ${others.length === 1 ? 'another tab' : `${others.length} other tabs`} kept.`;
   }
   await showKeptLayouts();
   state.editor = createEditor(byId('editor'), text ?? '', {

@@ -731,7 +731,7 @@ describe('the editor keeps every layout', () => {
     const third = await context.newPage();
     await third.goto(address);
     await third.waitForSelector('body[data-ready="true"]');
-    assert.equal(await third.textContent('#offer'), 'Other tabs kept 2 layouts too: "Kept layouts" opens them.');
+    assert.equal(await third.textContent('#offer'), '"Kept layouts" also opens what 2 other tabs kept.');
     const choices = await third.$$eval('#kept-layouts option', (options) => options.map((o) => o.textContent));
     assert.equal(choices.filter((c) => c.endsWith('(another tab)')).length, 2, choices.join('\n'));
     await context.close();
