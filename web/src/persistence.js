@@ -63,10 +63,16 @@ async function moveEarlierLayout() {
   }
 }
 
-/** Forgets the oldest listed layouts beyond the list's length, never this tab's own. */
+/**
+ * Forgets the oldest listed layouts beyond the list's length: the copies set
+ * aside first, then the layouts of tabs, never this tab's own, as another tab
+ * left open may come back to its own.
+ */
 async function forgetOldest() {
   const listed = await listedLayouts();
-  const beyond = listed.filter((entry) => entry.record !== tabRecord).slice(listLength - 1);
+  const oldestFirst = listed.filter((entry) => entry.record !== tabRecord).reverse();
+  const candidates = [...oldestFirst.filter((entry) => !entry.record.startsWith('tab:')), ...oldestFirst.filter((entry) => entry.record.startsWith('tab:'))];
+  const beyond = candidates.slice(0, Math.max(0, listed.length - listLength));
   if (beyond.length > 0) await forgetLayouts(beyond.map((entry) => entry.record));
 }
 

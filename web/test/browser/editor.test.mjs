@@ -737,6 +737,27 @@ describe('the editor keeps every layout', () => {
     await context.close();
   });
 
+  test('the kept layouts are the last 12, the copies set aside forgotten before another tab\'s own', async () => {
+    const { page: other, context } = await openEditor(browser, address + fragmentOf('MONITOR 1 VSTACK ( WINDOW WINDOW )'));
+    await keptAs(other, 'MONITOR 1 VSTACK ( WINDOW WINDOW )');
+    const page = await context.newPage();
+    await page.goto(address + fragmentOf('MONITOR 1 HSTACK ( WINDOW )'));
+    await page.waitForSelector('body[data-ready="true"]');
+    for (let i = 0; i < 14; i++) {
+      await page.selectOption('#examples', i % 2 === 0 ? 'sidebar' : 'grid-2x2');
+      await page.waitForFunction((n) => document.querySelector('#notice').textContent.startsWith(`The example ${n} is open.`), i % 2 === 0 ? 'sidebar' : 'grid-2x2');
+    }
+    await keptAs(page, readFileSync(path.join(root, 'examples', 'grid-2x2.stack'), 'utf8'));
+    await page.waitForFunction(() => [...document.querySelectorAll('#kept-layouts option')].some((o) => o.textContent.endsWith('(this tab)')));
+    assert.equal(await page.locator('#kept-layouts option').count(), 13);
+    const kinds = await page.$$eval('#kept-layouts option', (options) => options.slice(1).map((o) => /\(([a-z ]+)\)$/.exec(o.textContent)[1]));
+    assert.deepEqual(kinds.filter((k) => k !== 'set aside').sort(), ['another tab', 'this tab']);
+    await other.reload();
+    await other.waitForSelector('body[data-ready="true"]');
+    assert.equal(await other.textContent('.cm-content'), 'MONITOR 1 VSTACK ( WINDOW WINDOW )');
+    await context.close();
+  });
+
   test('an example opens as one undo step, and the text it replaced stays in the kept layouts', async () => {
     const mine = 'MONITOR 1 HSTACK ( WINDOW 2 WINDOW )  # mine';
     const { page, context } = await open(mine);
