@@ -20,17 +20,19 @@ const earlierAsideKeys = ['tessary.aside.description', 'tessary.aside.name', 'te
 // How many kept layouts the list holds; the oldest beyond it are forgotten.
 const listLength = 12;
 
+const tabKey = 'tessary.tab';
+const madeName = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+
 /**
  * This tab's name, kept in its session storage so that a reload finds the
  * tab's own layout; a tab that may not use session storage gets a new one.
  */
 const tab = (() => {
-  const key = 'tessary.tab';
-  const made = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+  const made = madeName();
   try {
-    const known = sessionStorage.getItem(key);
+    const known = sessionStorage.getItem(tabKey);
     if (known !== null) return { id: known, reloaded: true };
-    sessionStorage.setItem(key, made);
+    sessionStorage.setItem(tabKey, made);
   } catch {
     // session storage this page may not use
   }
@@ -41,7 +43,41 @@ const tab = (() => {
 export const newTab = !tab.reloaded;
 
 /** The record of this tab's own layout. */
-const tabRecord = `tab:${tab.id}`;
+let tabRecord = `tab:${tab.id}`;
+
+/**
+ * Whether this tab holds its name alone: a tab duplicated, or opened from
+ * another, starts with a copy of its session storage, and so of its name.
+ * The name is held as long as the tab lives; a browser without locks lets
+ * every tab hold its own.
+ * @param {string} id
+ * @returns {Promise<boolean>}
+ */
+function heldAlone(id) {
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    navigator.locks.request(`tessary.tab.${id}`, { ifAvailable: true }, (lock) => {
+      resolve(lock !== null);
+      return lock === null ? undefined : new Promise(() => {});
+    }).catch(() => resolve(true));
+  });
+}
+
+/**
+ * Makes sure this tab keeps to a record no other open tab writes: a copy of
+ * another tab opens what that one kept, then keeps its own under a new name.
+ */
+async function claimTab() {
+  if (await heldAlone(tab.id)) return;
+  tab.id = madeName();
+  tabRecord = `tab:${tab.id}`;
+  try {
+    sessionStorage.setItem(tabKey, tab.id);
+  } catch {
+    // session storage this page may not use
+  }
+  await heldAlone(tab.id);
+}
 
 /**
  * The layout an earlier version of the page kept, moved to IndexedDB and
@@ -120,6 +156,7 @@ export async function setAside(layout) {
  */
 export async function startingLayout() {
   const own = tab.reloaded ? await readLayout(tabRecord) : null;
+  await claimTab();
   const kept = (await moveEarlierLayout()) ?? own ?? (await readLayout('current'));
   const linked = linkedLayout(location.hash);
   if (linked === null) return { layout: kept, setAside: false };

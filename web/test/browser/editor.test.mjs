@@ -737,6 +737,23 @@ describe('the editor keeps every layout', () => {
     await context.close();
   });
 
+  test('a tab opened from another, with a copy of its session, opens that one\'s layout and then keeps its own', async () => {
+    const { page: first, context } = await openEditor(browser, address, clipboard);
+    await updated(first, () => paste(first, large('first')));
+    await keptAs(first, large('first'));
+    const [copy] = await Promise.all([context.waitForEvent('page'), first.evaluate(() => { window.open(location.href); })]);
+    await copy.waitForSelector('body[data-ready="true"]');
+    assert.ok((await copy.textContent('.cm-line')).startsWith('# first xxx'));
+    await updated(copy, () => paste(copy, large('copy')));
+    await keptAs(copy, large('copy'));
+    for (const [page, word] of [[first, 'first'], [copy, 'copy']]) {
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.ok((await page.textContent('.cm-line')).startsWith(`# ${word} xxx`), word);
+    }
+    await context.close();
+  });
+
   test('the kept layouts are the last 12, the copies set aside forgotten before another tab\'s own', async () => {
     const { page: other, context } = await openEditor(browser, address + fragmentOf('MONITOR 1 VSTACK ( WINDOW WINDOW )'));
     await keptAs(other, 'MONITOR 1 VSTACK ( WINDOW WINDOW )');
