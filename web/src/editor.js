@@ -1,6 +1,6 @@
 // The text editor: CodeMirror with the layout language, and the element a
 // window comes from marked.
-import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, indentWithTab, isolateHistory } from '@codemirror/commands';
 import { lintGutter } from '@codemirror/lint';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
@@ -68,9 +68,18 @@ export function markText(view, range) {
 }
 
 /**
+ * Puts text in place of the description: one undo step of its own.
  * @param {EditorView} view
  * @param {string} text
  */
 export function replaceText(view, text) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+  // Only what differs is replaced, so that the cursor and marks elsewhere stay.
+  const old = view.state.doc.toString();
+  let start = 0;
+  while (start < old.length && start < text.length && old[start] === text[start]) start++;
+  let end = 0;
+  while (end < old.length - start && end < text.length - start && old[old.length - 1 - end] === text[text.length - 1 - end]) end++;
+  if (start === old.length && start === text.length) return;
+  view.dispatch({ changes: { from: start, to: old.length - end, insert: text.slice(start, text.length - end) }, userEvent: 'input.replace',
+    annotations: isolateHistory.of('full') });
 }

@@ -1,9 +1,7 @@
 // The project's examples, each with the monitors the README draws it on.
-import { byId, notify } from './dom.js';
-import { settingOfOption } from './geometry.js';
+import { byId } from './dom.js';
 
 /**
- * @typedef {import('./state.js').PageState} PageState
  * @typedef {{ name: string, monitors: string[] }} Example each monitor a --monitor value
  */
 
@@ -31,26 +29,18 @@ export async function exampleText(name) {
 
 /**
  * Fills the examples menu; choosing one opens it with its monitors.
- * @param {PageState} state
- * @param {(text: string, name: string) => void} open replaces the description and its name
+ * @param {(layout: { text: string, name: string, monitors: string }) => Promise<void>} open
  * @returns {Promise<Example[]>}
  */
-export async function loadExamples(state, open) {
+export async function loadExamples(open) {
   const examples = await exampleList();
   const menu = /** @type {HTMLSelectElement} */ (byId('examples'));
   for (const example of examples) menu.add(new Option(example.name, example.name));
   menu.addEventListener('change', async () => {
     const example = examples.find((e) => e.name === menu.value);
-    if (!example) return;
-    const text = await exampleText(example.name);
-    state.monitorSettings.clear();
-    for (const value of example.monitors) {
-      const option = await state.engine.readMonitorOption(value);
-      if (option.read) state.monitorSettings.set(option.number, settingOfOption(option));
-      else notify(`The example's monitor ${value} is not used: ${option.error}`, 'failed');
-    }
-    open(text, example.name);
     menu.value = '';
+    if (!example) return;
+    await open({ text: await exampleText(example.name), name: example.name, monitors: example.monitors.join(';') });
   });
   return examples;
 }

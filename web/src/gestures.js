@@ -1,11 +1,16 @@
-// Editing from the picture: a click selects a window by moving the cursor to
-// its element; buttons and keys split, delete and add. Each gesture is one
-// change of the text, kept apart in the history: one undo step.
-import { isolateHistory } from '@codemirror/commands';
+// Editing from the picture: a press selects a window by moving the cursor to
+// its element; buttons and bare keys split, merge, delete and add. Each
+// gesture is one change of the text, kept apart in its history: one undo
+// step. Keys are taken in order, each once the page shows the text the one
+// before it left, so that none is dropped while the module works.
+import { isolateHistory, redo, undo } from '@codemirror/commands';
 import { EditorSelection } from '@codemirror/state';
 
 import { byId, notify } from './dom.js';
-import { addMonitor, deleteElement, edgeChanges, elementAt, readLayout, splitWindow } from './layout-edits.js';
+import { childSizes, edgeAmounts } from './edge-weights.js';
+import { listenToDrags, readoutText } from './edge-drag.js';
+import { edgeBeside, moveEdge } from './edges.js';
+import { addMonitor, deleteElement, splitWindow } from './layout-edits.js';
 import { neighbourWindow } from './lookup.js';
 import { byteOffsetOf } from './text-offsets.js';
 
@@ -13,7 +18,6 @@ import { byteOffsetOf } from './text-offsets.js';
  * @typedef {import('./state.js').PageState} PageState
  * @typedef {import('@codemirror/view').EditorView} EditorView
  * @typedef {import('./layout-edits.js').EditResult} EditResult
- * @typedef {import('./window-table.js').PlacedWindow} PlacedWindow
  */
 
 /** @param {PageState} state */
@@ -43,226 +47,145 @@ function select(state, group) {
 }
 
 /**
+ * Why the picture may not edit the text now, or null: it edits only a text it shows.
+ * @param {PageState} state
+ */
+function editRefused(state) {
+  if (state.current !== null && state.current === state.shown && state.current.errors === 0) return null;
+  return 'The description has an error: the picture edits it again once it converts (Ctrl+Z takes back the last change).';
+}
+
+/**
  * @param {PageState} state
  * @param {(text: string, position: number) => EditResult} edit
  */
 function editSelected(state, edit) {
+  const refused = editRefused(state);
+  if (refused !== null) return notify(refused, 'failed');
   const window = selectedWindow(state);
   if (!window) return notify('Select a window first: click it, or put the cursor in its WINDOW.', 'failed');
   const view = editorOf(state);
   const result = edit(view.state.doc.toString(), state.toPosition(window.offset));
   if ('refused' in result) return notify(result.refused, 'failed');
-  view.dispatch({ changes: result.change, selection: EditorSelection.cursor(result.change.from), userEvent: 'input', annotations: isolateHistory.of('full') });
+  view.dispatch({ changes: result.changes, selection: EditorSelection.cursor(result.select), userEvent: 'input', annotations: isolateHistory.of('full') });
 }
 
-/** @param {PageState} state */
-export function splitSideBySide(state) {
-  editSelected(state, (text, at) => splitWindow(text, at, 'hstack'));
-}
+/** How many parts a split makes, as chosen in the toolbar. */
+const parts = () => Number(/** @type {HTMLSelectElement} */ (byId('split-parts')).value);
 
 /** @param {PageState} state */
-export function splitAboveBelow(state) {
-  editSelected(state, (text, at) => splitWindow(text, at, 'vstack'));
-}
+const splitSideBySide = (state) => editSelected(state, (text, at) => splitWindow(text, at, 'hstack', parts()));
+/** @param {PageState} state */
+const splitAboveBelow = (state) => editSelected(state, (text, at) => splitWindow(text, at, 'vstack', parts()));
+/** @param {PageState} state */
+const deleteSelected = (state) => editSelected(state, (text, at) => deleteElement(text, at));
+/** @param {PageState} state */
+const mergeSelected = (state) => editSelected(state, (text, at) => deleteElement(text, at, { merged: true }));
 
 /** @param {PageState} state */
-export function deleteSelected(state) {
-  editSelected(state, deleteElement);
-}
-
-/** @param {PageState} state */
-export function addMonitorClause(state) {
+function addMonitorClause(state) {
+  const refused = editRefused(state);
+  if (refused !== null) return notify(refused, 'failed');
   const view = editorOf(state);
   const text = view.state.doc.toString();
-  const numbers = state.current?.monitors.map((m) => m.number) ?? [];
-  const change = addMonitor(text, numbers);
+  const change = addMonitor(text, state.current?.monitors.map((m) => m.number) ?? []);
   view.dispatch({ changes: change, selection: EditorSelection.cursor(change.from + change.insert.indexOf('WINDOW')), userEvent: 'input', annotations: isolateHistory.of('full') });
 }
 
 /**
- * @typedef {import('./layout-edits.js').LayoutElement} LayoutElement
- * @typedef {{ first: LayoutElement, start: number, firstSize: number, secondSize: number, axis: 'x' | 'y' }} Edge
- */
-
-/**
- * The extent along an axis of an element's windows, in the picture's pixels.
- * @param {LayoutElement} element
- * @param {Map<number, PlacedWindow>} windows by the text position of their element
+ * Moves the selected window's right or bottom edge by step pixels, exactly.
+ * @param {PageState} state
  * @param {'x' | 'y'} axis
+ * @param {number} step
  */
-function extent(element, windows, axis) {
-  let from = Infinity;
-  let to = -Infinity;
-  const pending = [element];
-  while (pending.length > 0) {
-    const e = /** @type {LayoutElement} */ (pending.pop());
-    if (e.kind !== 'window') pending.push(...e.children);
-    const w = windows.get(e.start);
-    if (e.kind === 'window' && w) {
-      const start = axis === 'x' ? w.x : w.y;
-      from = Math.min(from, start);
-      to = Math.max(to, start + Math.max(0, axis === 'x' ? w.width : w.height));
-    }
+function stepEdge(state, axis, step) {
+  const refused = editRefused(state);
+  if (refused !== null) return notify(refused, 'failed');
+  const selected = selectedWindow(state);
+  if (!selected) return notify('Select a window first: click it, or put the cursor in its WINDOW.', 'failed');
+  const edge = edgeBeside(state, selected.group, axis, 'end');
+  if (!edge) return notify('The selected window has no edge to move that way: its side is the monitor\'s.', 'failed');
+  const amounts = edgeAmounts(edge.amounts, edge.index, edge.extent, edge.sizes[edge.index] + step);
+  if (amounts !== null) {
+    const sizes = childSizes(edge.extent, amounts);
+    byId('readout').textContent = readoutText(sizes[edge.index], sizes[edge.index + 1], null);
   }
-  return { from, size: Math.max(0, to - from) };
+  moveEdge(state, edge, amounts);
 }
 
 /**
- * The edge of a stack at one side of a window: its right or bottom side
- * ('end') or its left or top side ('start'), or null where that side is a
- * monitor's edge.
+ * Moves the selection to the window next to it, or selects the first one.
  * @param {PageState} state
- * @param {number} group
- * @param {'x' | 'y'} axis
- * @param {'start' | 'end'} side
- * @returns {Edge | null}
+ * @param {'left' | 'right' | 'up' | 'down'} direction
  */
-function edgeBeside(state, group, axis, side) {
-  if (!state.current || state.current !== state.shown) return null;
-  const text = editorOf(state).state.doc.toString();
-  const clauses = readLayout(text);
-  const window = state.current.windows.byGroup(group);
-  let node = clauses && window ? elementAt(clauses, state.toPosition(window.offset)) : null;
-  const kind = axis === 'x' ? 'hstack' : 'vstack';
-  while (node?.parent) {
-    const siblings = node.parent.children;
-    const index = siblings.indexOf(node);
-    if (node.parent.kind === kind && (side === 'end' ? index < siblings.length - 1 : index > 0)) {
-      const first = side === 'end' ? node : siblings[index - 1];
-      const second = siblings[siblings.indexOf(first) + 1];
-      /** @type {Map<number, PlacedWindow>} */
-      const windows = new Map([...state.current.windows].map((w) => [state.toPosition(w.offset), w]));
-      const a = extent(first, windows, axis);
-      const b = extent(second, windows, axis);
-      return { first, start: a.from, firstSize: a.size, secondSize: b.size, axis };
-    }
-    node = node.parent;
-  }
-  return null;
+function selectNext(state, direction) {
+  const selected = selectedWindow(state);
+  const windows = state.current?.windows;
+  if (!windows || windows.count === 0 || state.current !== state.shown) return;
+  const next = selected ? neighbourWindow(windows, selected.group, direction) : windows.window(0).group;
+  if (next !== null) select(state, next);
 }
-
-/**
- * Moves an edge to a position (pixels from its first element's start): one change of the text.
- * @param {PageState} state
- * @param {Edge} edge
- * @param {number} position
- */
-function moveEdge(state, edge, position) {
-  const changes = edgeChanges(edge.first, edge.firstSize, edge.secondSize, position);
-  if (changes === null) return notify('The edge cannot be put there.', 'failed');
-  if (changes.length > 0) editorOf(state).dispatch({ changes, userEvent: 'input', annotations: isolateHistory.of('full') });
-}
-
-/**
- * @param {number} first
- * @param {number} second
- */
-function readout(first, second) {
-  byId('readout').textContent = `${Math.round(first)} | ${Math.round(second)} pixels`;
-}
-
-/**
- * Dragging the edge between two neighbours: a guide and a readout follow the
- * pointer; the text changes once, where it is dropped.
- * @param {PageState} state
- */
-function listenToDrags(state) {
-  const picture = byId('picture');
-  picture.addEventListener('pointerdown', (event) => {
-    const target = /** @type {Element} */ (event.target).closest('rect.window');
-    const svg = picture.querySelector('svg');
-    const matrix = svg?.getScreenCTM()?.inverse();
-    if (!target || !svg || !matrix) return;
-    const at = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix);
-    const near = 8 * Number(svg.style.getPropertyValue('--screen-pixel') || 1);
-    const [x, y, width, height] = ['x', 'y', 'width', 'height'].map((a) => Number(target.getAttribute(a)));
-    const group = Number(target.getAttribute('data-group'));
-    /** @type {Array<['x' | 'y', 'start' | 'end', boolean]>} */
-    const sides = [['x', 'end', Math.abs(at.x - (x + width)) < near], ['x', 'start', Math.abs(at.x - x) < near],
-      ['y', 'end', Math.abs(at.y - (y + height)) < near], ['y', 'start', Math.abs(at.y - y) < near]];
-    const side = sides.find(([, , close]) => close);
-    const edge = side ? edgeBeside(state, group, side[0], side[1]) : null;
-    if (!edge) return;
-    event.preventDefault();
-    picture.setPointerCapture(event.pointerId);
-    const guide = document.createElementNS('http://www.w3.org/2000/svg', 'line');
-    guide.setAttribute('class', 'guide');
-    svg.append(guide);
-    const room = edge.firstSize + edge.secondSize;
-    let position = edge.firstSize;
-    /** @param {PointerEvent} move */
-    const follow = (move) => {
-      const p = new DOMPoint(move.clientX, move.clientY).matrixTransform(matrix);
-      position = Math.min(Math.max((edge.axis === 'x' ? p.x : p.y) - edge.start, 0), room);
-      const along = String(edge.start + position);
-      const bounds = svg.viewBox.baseVal;
-      const [x1, y1, x2, y2] = edge.axis === 'x' ? [along, '0', along, String(bounds.height)] : ['0', along, String(bounds.width), along];
-      guide.setAttribute('x1', x1);
-      guide.setAttribute('y1', y1);
-      guide.setAttribute('x2', x2);
-      guide.setAttribute('y2', y2);
-      readout(position, room - position);
-    };
-    follow(event);
-    const stop = (/** @type {PointerEvent} */ up) => {
-      picture.removeEventListener('pointermove', follow);
-      picture.removeEventListener('pointerup', stop);
-      picture.removeEventListener('pointercancel', stop);
-      guide.remove();
-      byId('readout').textContent = '';
-      if (up.type === 'pointerup') moveEdge(state, edge, position);
-    };
-    picture.addEventListener('pointermove', follow);
-    picture.addEventListener('pointerup', stop);
-    picture.addEventListener('pointercancel', stop);
-  });
-}
-
-// Shift and an arrow move the selected window's right or bottom edge by this many pixels.
-const keyStep = 10;
 
 const arrows = /** @type {const} */ ({ ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down' });
 
-/** @param {PageState} state */
-export function listenToGestures(state) {
+/**
+ * What a key does in the picture, or null where it is left to the browser.
+ * @param {PageState} state
+ * @param {KeyboardEvent} event
+ * @returns {(() => void) | null}
+ */
+function keyGesture(state, event) {
+  const view = editorOf(state);
+  const command = event.ctrlKey || event.metaKey;
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (command && !event.altKey) {
+    // The text's own history, from the picture too.
+    if (key === 'z' && !event.shiftKey) return () => { undo(view); };
+    if ((key === 'z' && event.shiftKey) || (key === 'y' && !event.shiftKey)) return () => { redo(view); };
+    return null;
+  }
+  const direction = arrows[/** @type {keyof typeof arrows} */ (event.key)];
+  if (direction && event.shiftKey && !command) {
+    const axis = direction === 'left' || direction === 'right' ? 'x' : 'y';
+    const step = (direction === 'left' || direction === 'up' ? -1 : 1) * (event.altKey ? 1 : 10);
+    return () => stepEdge(state, axis, step);
+  }
+  if (event.altKey || event.shiftKey) return null;
+  if (direction) return () => selectNext(state, direction);
+  if (/^[2-9]$/.test(key)) {
+    return () => {
+      /** @type {HTMLSelectElement} */ (byId('split-parts')).value = key;
+      notify(`H and V now split into ${key} windows.`, 'done');
+    };
+  }
+  const gestures = { h: splitSideBySide, v: splitAboveBelow, j: mergeSelected, Delete: deleteSelected, Backspace: deleteSelected, m: addMonitorClause };
+  const gesture = gestures[/** @type {keyof typeof gestures} */ (key)];
+  return gesture ? () => gesture(state) : null;
+}
+
+/**
+ * @param {PageState} state
+ * @param {(state: PageState) => Promise<void>} settled resolves once the page shows the text as it is
+ */
+export function listenToGestures(state, settled) {
+  // Each gesture waits for the one before it, and for the page to show what it left.
+  let queue = Promise.resolve();
+  /** @param {() => void} gesture */
+  const inTurn = (gesture) => {
+    queue = queue.then(() => settled(state)).then(gesture).catch((/** @type {unknown} */ error) => {
+      notify(`The gesture failed: ${error instanceof Error ? error.message : String(error)}`, 'failed');
+    });
+  };
   const picture = byId('picture');
-  picture.addEventListener('click', (event) => {
-    const target = /** @type {Element} */ (event.target).closest('[data-group]');
-    const group = target?.getAttribute('data-group');
-    if (group) select(state, Number(group));
-  });
   picture.addEventListener('keydown', (event) => {
-    const direction = arrows[/** @type {keyof typeof arrows} */ (event.key)];
-    const selected = selectedWindow(state);
-    if (direction && event.shiftKey) {
-      if (!selected) return;
-      const axis = direction === 'left' || direction === 'right' ? 'x' : 'y';
-      const edge = edgeBeside(state, selected.group, axis, 'end');
-      if (!edge) return notify('The selected window has no edge to move that way: its side is the monitor\'s.', 'failed');
-      const step = direction === 'left' || direction === 'up' ? -keyStep : keyStep;
-      readout(edge.firstSize + step, edge.secondSize - step);
-      moveEdge(state, edge, edge.firstSize + step);
-    } else if (direction) {
-      const window = selectedWindow(state) ?? (state.current?.windows.count ? state.current.windows.window(0) : null);
-      if (!window) return;
-      const next = selectedWindow(state) && state.current ? neighbourWindow(state.current.windows, window.group, direction) : window.group;
-      if (next !== null) select(state, next);
-    } else if (event.key === 'h' || event.key === 'H') {
-      splitSideBySide(state);
-    } else if (event.key === 'v' || event.key === 'V') {
-      splitAboveBelow(state);
-    } else if (event.key === 'Delete' || event.key === 'Backspace') {
-      deleteSelected(state);
-    } else if (event.key === 'm' || event.key === 'M') {
-      addMonitorClause(state);
-    } else {
-      return;
-    }
+    const gesture = keyGesture(state, event);
+    if (gesture === null) return;
     event.preventDefault();
+    inTurn(gesture);
   });
-  listenToDrags(state);
-  byId('split-h').addEventListener('click', () => splitSideBySide(state));
-  byId('split-v').addEventListener('click', () => splitAboveBelow(state));
-  byId('delete').addEventListener('click', () => deleteSelected(state));
-  byId('add-monitor').addEventListener('click', () => addMonitorClause(state));
+  listenToDrags(state, (group) => select(state, group));
+  /** @type {Array<[string, (state: PageState) => void]>} */
+  const buttons = [['split-h', splitSideBySide], ['split-v', splitAboveBelow], ['merge', mergeSelected], ['delete', deleteSelected],
+    ['add-monitor', addMonitorClause]];
+  for (const [id, gesture] of buttons) byId(id).addEventListener('click', () => inTurn(() => gesture(state)));
 }

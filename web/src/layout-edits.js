@@ -9,7 +9,8 @@
  *   start..end: the element's text, from its keyword to its number or its ')'
  * @typedef {{ monitor: number, stack: LayoutElement | null }} MonitorClause
  * @typedef {{ from: number, to: number, insert: string }} TextChange
- * @typedef {{ change: TextChange } | { refused: string }} EditResult
+ * @typedef {{ changes: TextChange[], select: number } | { refused: string }} EditResult
+ *   select: where the cursor goes in the text as changed, the element left selected
  */
 
 const tokenPattern = /[ \t\r\n\f\v]+|#[^\n]*|[A-Za-z]+|[0-9]+!?|[()]|[^]/y;
@@ -103,39 +104,113 @@ export function elementAt(clauses, position) {
 }
 
 /**
- * A window split in two that take its room: side by side (hstack) or one
- * above the other (vstack). Its number stays with the new stack.
+ * A window split into parts equal windows that take its room: side by side
+ * (hstack) or one above the other (vstack). Its number stays with the new
+ * stack; the first new window is selected.
  * @param {string} text
  * @param {number} position where the window's keyword starts
  * @param {'hstack' | 'vstack'} direction
+ * @param {number} [parts] from 2 to 9
  * @returns {EditResult}
  */
-export function splitWindow(text, position, direction) {
+export function splitWindow(text, position, direction, parts = 2) {
   const clauses = readLayout(text);
   const window = clauses && elementAt(clauses, position);
   if (!window || window.kind !== 'window') return { refused: 'Only a window of a description without errors can be split.' };
   const keyword = direction === 'hstack' ? 'HSTACK' : 'VSTACK';
-  return { change: { from: window.start, to: window.end, insert: `${keyword}${text.slice(window.keywordEnd, window.end)} ( WINDOW WINDOW )` } };
+  const head = `${keyword}${text.slice(window.keywordEnd, window.end)} ( `;
+  const insert = `${head}${Array(parts).fill('WINDOW').join(' ')} )`;
+  return { changes: [{ from: window.start, to: window.end, insert }], select: window.start + head.length };
 }
 
 /**
- * An element taken out of its stack, with the spacing before it; the last
- * element of a stack is kept, as a stack cannot be empty.
+ * Where a position of the text stands once changes, in order and apart, are made.
+ * @param {ReadonlyArray<TextChange>} changes
+ * @param {number} position
+ */
+function positionAfter(changes, position) {
+  let moved = position;
+  for (const c of changes) if (c.to <= position) moved += c.insert.length - (c.to - c.from);
+  return moved;
+}
+
+/**
+ * A stack left with one element, in the same edit: the element takes the
+ * stack's place and its number; what lies inside the stack around it, its
+ * comments among it, stays. A monitor's stack left with one window stays.
+ * @param {string} text
+ * @param {LayoutElement} stack
+ * @param {LayoutElement} gone the element the edit takes out
+ * @param {LayoutElement} left the element that stays
+ * @returns {{ changes: TextChange[], select: number } | null}
+ */
+function flattened(text, stack, gone, left) {
+  if (stack.parent === null && left.kind === 'window') return null;
+  const open = text.indexOf('(', stack.keywordEnd) + 1;
+  const close = stack.end - 1;
+  let before;
+  let after;
+  if (gone.start < left.start) {
+    // The first element goes with the spacing after it, the second with the spacing before it.
+    let goneTo = gone.end;
+    while (goneTo < left.start && /[ \t\r\n]/.test(text[goneTo])) goneTo++;
+    before = text.slice(open, gone.start) + text.slice(goneTo, left.start);
+    after = text.slice(left.end, close);
+  } else {
+    let goneFrom = gone.start;
+    while (goneFrom > left.end && /[ \t\r\n]/.test(text[goneFrom - 1])) goneFrom--;
+    before = text.slice(open, left.start);
+    after = text.slice(left.end, goneFrom) + text.slice(gone.end, close);
+  }
+  const number = stack.number ? ` ${text.slice(stack.number.start, stack.number.end)}` : '';
+  const element = text.slice(left.start, left.keywordEnd) + number + text.slice(left.number ? left.number.end : left.keywordEnd, left.end);
+  const lead = before.replace(/^[ \t\r\n]+/, '');
+  let tail = after.replace(/[ \t\r\n]+$/, '');
+  // A comment at the end must still end before what follows the stack.
+  if (/#[^\n]*$/.test(tail)) tail += '\n';
+  return { changes: [{ from: stack.start, to: stack.end, insert: lead + element + tail }], select: stack.start + lead.length };
+}
+
+/**
+ * An element taken out of its stack, with the spacing before it; the element
+ * after it is selected, else the one before. A stack left with one element
+ * gives it its place. The only element of a monitor's stack is kept, as a
+ * stack cannot be empty.
  * @param {string} text
  * @param {number} position where the element's keyword starts
+ * @param {{ merged?: boolean }} [options] merged: its neighbour takes its room
  * @returns {EditResult}
  */
-export function deleteElement(text, position) {
+export function deleteElement(text, position, { merged = false } = {}) {
   const clauses = readLayout(text);
   const found = clauses && elementAt(clauses, position);
-  if (!found) return { refused: 'Only an element of a description without errors can be deleted.' };
+  if (!found) return { refused: `Only an element of a description without errors can be ${merged ? 'merged' : 'deleted'}.` };
   const parent = found.parent;
   if (parent === null || parent.children.length === 1) {
-    return { refused: 'The last element of a stack cannot be deleted: a stack holds at least one element.' };
+    return { refused: `The only element of a stack cannot be ${merged ? 'merged' : 'deleted'}: a stack holds at least one element.` };
+  }
+  const siblings = parent.children;
+  const index = siblings.indexOf(found);
+  const neighbour = siblings[index + 1] ?? siblings[index - 1];
+  if (siblings.length === 2) {
+    const flat = flattened(text, parent, found, neighbour);
+    if (flat !== null) return flat;
+  }
+  /** @type {TextChange[]} */
+  const changes = [];
+  if (merged) {
+    const [a, b] = [found.number, neighbour.number];
+    if ((a?.fixed ?? false) !== (b?.fixed ?? false)) {
+      return { refused: 'A window merges only into a neighbour sized the same way: both by weight, or both in pixels.' };
+    }
+    const change = numberChange(neighbour, (a?.value ?? 1) + (b?.value ?? 1), a?.fixed ?? false);
+    if (change) changes.push(change);
   }
   let from = found.start;
   while (from > 0 && /[ \t\r\n]/.test(text[from - 1])) from--;
-  return { change: { from, to: found.end, insert: '' } };
+  changes.push({ from, to: found.end, insert: '' });
+  changes.sort((x, y) => x.from - y.from);
+  return { changes, select: positionAfter(changes, neighbour.start) };
 }
 
 /**
@@ -148,26 +223,6 @@ export function addMonitor(text, monitors) {
   const number = monitors.length === 0 ? 1 : Math.max(...monitors) + 1;
   const before = text === '' || text.endsWith('\n') ? '' : '\n';
   return { from: text.length, to: text.length, insert: `${before}MONITOR ${number} HSTACK ( WINDOW )\n` };
-}
-
-/**
- * The smallest whole weights x and y, x + y a multiple of total, that put the
- * edge between two elements sharing room pixels within half a pixel of
- * position (from the first one's start): { x, y, scale } where scale is
- * what the pair's old sum was multiplied by, or null where none is found.
- * @param {number} room
- * @param {number} position
- * @param {number} total the pair's weights as they are; 0: any sum will do
- * @returns {{ x: number, y: number, scale: number } | null}
- */
-export function edgeWeights(room, position, total) {
-  const target = Math.min(Math.max(position, 0), room);
-  for (let sum = 2; sum <= 100000; sum++) {
-    if (total > 0 && sum % total !== 0) continue;
-    const x = Math.min(Math.max(Math.round((target * sum) / room), 1), sum - 1);
-    if (Math.abs((room * x) / sum - target) <= 0.5) return { x, y: sum - x, scale: total > 0 ? sum / total : 1 };
-  }
-  return null;
 }
 
 /**
@@ -184,35 +239,21 @@ function numberChange(e, value, fixed) {
 }
 
 /**
- * The edge between two neighbours of a stack moved: a fixed one gets its new
- * size; two relative ones the smallest weights that put the edge there, the
- * stack's other relative elements scaled along so that they keep their room.
- * @param {LayoutElement} first the element before the edge
- * @param {number} firstSize its size along the stack, in pixels
- * @param {number} secondSize the next one's
- * @param {number} position where the edge is dropped, in pixels from the first one's start
- * @returns {TextChange[] | null} null: the edge cannot go there
+ * The changes that give a stack's elements new numbers; an element whose
+ * number stays keeps its bytes.
+ * @param {LayoutElement} stack
+ * @param {ReadonlyArray<{ value: number, fixed: boolean }>} amounts one for each of its elements
+ * @returns {TextChange[]}
  */
-export function edgeChanges(first, firstSize, secondSize, position) {
-  const parent = first.parent;
-  if (!parent) return null;
-  const second = parent.children[parent.children.indexOf(first) + 1];
-  if (!second) return null;
-  const room = firstSize + secondSize;
-  const fixed = (/** @type {LayoutElement} */ e) => e.number?.fixed ?? false;
-  const weight = (/** @type {LayoutElement} */ e) => e.number?.value ?? 1;
-  const at = Math.round(Math.min(Math.max(position, 0), room));
-  /** @type {Array<TextChange | null>} */
-  const changes = [];
-  if (fixed(first) || fixed(second)) {
-    if (fixed(first)) changes.push(numberChange(first, at, true));
-    if (fixed(second)) changes.push(numberChange(second, fixed(first) ? Math.round(room) - at : Math.round(room - at), true));
-  } else {
-    const others = parent.children.filter((e) => e !== first && e !== second && !fixed(e));
-    const found = edgeWeights(room, position, others.length > 0 ? weight(first) + weight(second) : 0);
-    if (!found) return null;
-    changes.push(numberChange(first, found.x, false), numberChange(second, found.y, false));
-    if (found.scale !== 1) for (const e of others) changes.push(numberChange(e, weight(e) * found.scale, false));
-  }
-  return changes.filter((c) => c !== null).sort((a, b) => a.from - b.from);
+export function amountChanges(stack, amounts) {
+  return stack.children.map((e, i) => numberChange(e, amounts[i].value, amounts[i].fixed)).filter((c) => c !== null);
+}
+
+/**
+ * The numbers of a stack's elements as the converter reads them: a bare
+ * element has weight 1.
+ * @param {LayoutElement} stack
+ */
+export function amountsOf(stack) {
+  return stack.children.map((e) => ({ value: e.number?.value ?? 1, fixed: e.number?.fixed ?? false }));
 }

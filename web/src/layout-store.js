@@ -1,14 +1,18 @@
-// The layouts this browser keeps, in IndexedDB: one store, one record for the
-// layout being edited and one for the layout a link set aside. IndexedDB
-// takes what local storage refuses (it holds a few MB at most), a large
-// description among it. Every failure, an unavailable or refused store among
-// them, reads as nothing kept, so the page can say so.
+// The layouts this browser keeps, in IndexedDB: one store, its records named
+// by the page: the latest layout kept ('current'), each tab's own, the ones set
+// aside, and beside every listed one a small entry, so that the list of kept
+// layouts is read without reading their texts. IndexedDB takes what local
+// storage refuses (it holds a few MB at most), a large description among it.
+// Every failure, an unavailable or refused store among them, reads as nothing
+// kept, so the page can say so.
 
 /** @typedef {{ text: string, name: string, monitors: string }} KeptLayout */
-/** @typedef {'current' | 'aside'} LayoutRecord */
+/** @typedef {{ record: string, name: string, bytes: number, time: number }} ListedLayout */
 
 const databaseName = 'tessary';
 const storeName = 'layouts';
+// The listed records' entries are named after them with this in front.
+const entryPrefix = 'entry:';
 
 /** @type {Promise<IDBDatabase | null> | undefined} */
 let opened;
@@ -36,43 +40,88 @@ const isLayout = (value) => typeof value === 'object' && value !== null
   && ['text', 'name', 'monitors'].every((key) => typeof (/** @type {Record<string, unknown>} */ (value))[key] === 'string');
 
 /**
- * @param {LayoutRecord} record
- * @returns {Promise<KeptLayout | null>}
+ * @param {unknown} value
+ * @returns {value is ListedLayout}
  */
-export async function readLayout(record) {
+const isEntry = (value) => typeof value === 'object' && value !== null
+  && typeof (/** @type {Record<string, unknown>} */ (value)).record === 'string'
+  && typeof (/** @type {Record<string, unknown>} */ (value)).name === 'string'
+  && typeof (/** @type {Record<string, unknown>} */ (value)).bytes === 'number'
+  && typeof (/** @type {Record<string, unknown>} */ (value)).time === 'number';
+
+/**
+ * Runs one request of a transaction; resolves with its result, or with
+ * fallback where the store cannot be used.
+ * @template T
+ * @param {'readonly' | 'readwrite'} mode
+ * @param {(store: IDBObjectStore) => IDBRequest | void} ask
+ * @param {(result: unknown) => T} read
+ * @param {T} fallback
+ * @returns {Promise<T>}
+ */
+async function run(mode, ask, read, fallback) {
   const db = await database();
-  if (db === null) return null;
+  if (db === null) return fallback;
   return new Promise((resolve) => {
     try {
-      const request = db.transaction(storeName).objectStore(storeName).get(record);
-      request.onsuccess = () => resolve(isLayout(request.result) ? request.result : null);
-      request.onerror = () => resolve(null);
+      const transaction = db.transaction(storeName, mode);
+      const request = ask(transaction.objectStore(storeName));
+      transaction.oncomplete = () => resolve(read(request?.result));
+      // A quota refused ends the transaction with an abort, not a failed request.
+      transaction.onabort = () => resolve(fallback);
     } catch {
-      resolve(null);
+      resolve(fallback);
     }
   });
 }
 
 /**
+ * @param {string} record
+ * @returns {Promise<KeptLayout | null>}
+ */
+export function readLayout(record) {
+  return run('readonly', (store) => store.get(record), (value) => (isLayout(value) ? value : null), null);
+}
+
+/**
  * Resolves once the layout is written, with whether it was. Writes run in
  * the order they are asked for: the store's transactions run one after the
- * other, in the order they are made.
- * @param {LayoutRecord} record
+ * other, in the order they are made. A listed layout is written with its
+ * entry, in the same transaction.
+ * @param {string} record
  * @param {KeptLayout} layout
+ * @param {{ listed?: boolean }} [options]
  * @returns {Promise<boolean>}
  */
-export async function writeLayout(record, layout) {
-  const db = await database();
-  if (db === null) return false;
-  return new Promise((resolve) => {
-    try {
-      const transaction = db.transaction(storeName, 'readwrite');
-      transaction.objectStore(storeName).put({ text: layout.text, name: layout.name, monitors: layout.monitors }, record);
-      transaction.oncomplete = () => resolve(true);
-      // A quota refused ends the transaction with an abort, not a failed request.
-      transaction.onabort = () => resolve(false);
-    } catch {
-      resolve(false);
+export function writeLayout(record, layout, { listed = false } = {}) {
+  return run('readwrite', (store) => {
+    store.put({ text: layout.text, name: layout.name, monitors: layout.monitors }, record);
+    if (listed) {
+      const bytes = new TextEncoder().encode(layout.text).length;
+      store.put({ record, name: layout.name, bytes, time: Date.now() }, entryPrefix + record);
     }
-  });
+  }, () => true, false);
+}
+
+/**
+ * The listed layouts, the latest first.
+ * @returns {Promise<ListedLayout[]>}
+ */
+export function listedLayouts() {
+  return run('readonly', (store) => store.getAll(IDBKeyRange.bound(entryPrefix, `${entryPrefix}\uffff`)), (values) => (Array.isArray(values) ? values.filter(isEntry) : [])
+    .sort((a, b) => b.time - a.time), []);
+}
+
+/**
+ * Removes listed layouts and their entries.
+ * @param {ReadonlyArray<string>} records
+ * @returns {Promise<boolean>}
+ */
+export function forgetLayouts(records) {
+  return run('readwrite', (store) => {
+    for (const record of records) {
+      store.delete(record);
+      store.delete(entryPrefix + record);
+    }
+  }, () => true, false);
 }

@@ -10,7 +10,8 @@ import { exampleText, loadExamples } from './examples.js';
 import { geometryText, overlappingMonitors, settingOfOption, settingsProblem } from './geometry.js';
 import { showGrid, showSection } from './grid-panel.js';
 import { clearMonitors, showMonitors } from './monitors.js';
-import { layoutAside, remember, startingLayout } from './persistence.js';
+import { listenToKeptLayouts, showKeptLayouts } from './kept-list.js';
+import { keptLayout, keptLayouts, layoutAside, newTab, remember, setAside, startingLayout } from './persistence.js';
 import { clearPicture, markWindow, pictureResized, showPicture, showSelected, showStale, showWindowList } from './picture.js';
 import { listenToGestures } from './gestures.js';
 import { createState } from './state.js';
@@ -76,6 +77,8 @@ function showResult(state, text, bytes, result) {
  * @param {PageState} state
  */
 function refresh(state) {
+  // Kept before the module sees it: whatever the module then does, the text is not lost.
+  keepSoon(state);
   state.wanted++;
   if (state.working) return;
   state.working = true;
@@ -117,23 +120,37 @@ async function inspectLatest(state) {
     if (state.wanted !== generation) continue;  // typed on meanwhile: the newer text goes first
     if (result.geometryError !== undefined) showStatus(`The monitors are not usable: ${result.geometryError}`, 'refused');
     else showResult(state, text, bytes, result);
-    keepSoon(state, text);
     countUpdate(state);
   }
 }
 
 /**
- * Keeps the layout a moment after typing stops, so that keystrokes do not wait for it.
+ * The layout as the page holds it now.
  * @param {PageState} state
- * @param {string} text
  */
-function keepSoon(state, text) {
+const layoutNow = (state) => ({ text: editorOf(state).state.doc.toString(), name: state.layoutName, monitors: geometryText(state.monitorSettings) });
+
+/**
+ * Keeps the layout as it is now.
+ * @param {PageState} state
+ */
+async function keepNow(state) {
   clearTimeout(state.rememberTimer);
-  state.rememberTimer = setTimeout(async () => {
-    const said = await remember({ text, name: state.layoutName, monitors: geometryText(state.monitorSettings) });
-    // The same words set again would be announced again.
-    showText(byId('kept'), said);
-  }, 300);
+  state.rememberTimer = undefined;
+  const said = await remember(layoutNow(state));
+  // The same words set again would be announced again.
+  showText(byId('kept'), said);
+  await showKeptLayouts();
+}
+
+/**
+ * Keeps the layout a moment after typing stops, so that keystrokes do not
+ * wait for it; at once where the page is left before.
+ * @param {PageState} state
+ */
+function keepSoon(state) {
+  clearTimeout(state.rememberTimer);
+  state.rememberTimer = setTimeout(() => keepNow(state), 300);
 }
 
 /**
@@ -179,13 +196,17 @@ function markWindowAtCursor(state, view) {
  * Reads the monitors kept with a layout into the page's settings.
  * @param {PageState} state
  * @param {string} monitors the geometry text
+ * @returns {Promise<string[]>} what was wrong with the ones not read
  */
 async function readMonitors(state, monitors) {
   state.monitorSettings.clear();
+  const problems = [];
   for (const value of monitors.split(';').filter(Boolean)) {
     const option = await state.engine.readMonitorOption(value);
     if (option.read) state.monitorSettings.set(option.number, settingOfOption(option));
+    else problems.push(`${value}: ${option.error}`);
   }
+  return problems;
 }
 
 /** @param {PageState} state */
@@ -209,7 +230,16 @@ function listen(state) {
   byId('download').addEventListener('click', async () => { await settled(state); await downloadGrid(state); });
   byId('copy').addEventListener('click', async () => { await settled(state); await copyGrid(state); });
   byId('download-description').addEventListener('click', () => downloadDescription(state));
-  byId('share').addEventListener('click', copyLink);
+  byId('share').addEventListener('click', () => copyLink(layoutNow(state)));
+  // A tab hidden may be closed without a word: what is pending is kept then.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && state.rememberTimer !== undefined) keepNow(state);
+  });
+  listenToKeptLayouts(async (record) => {
+    const layout = await keptLayout(record);
+    if (layout === null) return notify('That layout is no longer kept.', 'failed');
+    await openLayout(state, layout, 'The kept layout is open');
+  });
   byId('format').addEventListener('click', () => formatText(state));
   const name = /** @type {HTMLInputElement} */ (byId('layout-name'));
   name.addEventListener('input', () => {
@@ -219,7 +249,7 @@ function listen(state) {
   byId('reopen-aside').addEventListener('click', async () => {
     const aside = await layoutAside();
     if (aside === null) return;
-    await openLayout(state, aside);
+    await openLayout(state, aside, null);
     byId('aside').hidden = true;
     notify('The description kept before the link is open again.', 'done');
   });
@@ -245,28 +275,36 @@ async function formatText(state) {
 }
 
 /**
- * Opens a layout in place of the one in the editor.
+ * Opens a layout in place of the one in the editor, as one undo step, with a
+ * copy of the one it replaces kept in the list of kept layouts.
  * @param {PageState} state
  * @param {{ text: string, name: string, monitors: string }} layout
+ * @param {string | null} done what the page says once it is open, before how to go back
  */
-async function openLayout(state, layout) {
-  await readMonitors(state, layout.monitors);
+async function openLayout(state, layout, done) {
+  const before = layoutNow(state);
+  const replaced = before.text !== layout.text && before.text.trim() !== '';
+  const keptAside = replaced && (await setAside(before));
+  if (keptAside) await showKeptLayouts();
+  const problems = await readMonitors(state, layout.monitors);
   state.layoutName = layout.name;
   /** @type {HTMLInputElement} */ (byId('layout-name')).value = layout.name;
   clearMonitors();
-  replaceText(editorOf(state), layout.text);
+  // The same text again changes nothing in the editor: its name and monitors are taken in all the same.
+  if (before.text === layout.text) refresh(state);
+  else replaceText(editorOf(state), layout.text);
+  if (problems.length > 0) return notify(`Monitors not used: ${problems.join('; ')}`, 'failed');
+  if (done === null) return;
+  const back = !replaced ? '' : keptAside ? ' Ctrl+Z brings the text before back, and "Kept layouts" holds a copy of it.'
+    : ' Ctrl+Z brings the text before back; this browser would not keep a copy of it.';
+  notify(`${done}.${back}`, 'done');
 }
 
 async function main() {
   const state = createState(await loadEngine());
   byId('version').textContent = `Tessary ${state.engine.version}`;
-  const examples = await loadExamples(state, (text, name) => {
-    state.layoutName = name;
-    /** @type {HTMLInputElement} */ (byId('layout-name')).value = name;
-    clearMonitors();
-    replaceText(editorOf(state), text);
-  });
-  const { layout, setAside } = await startingLayout();
+  const examples = await loadExamples((example) => openLayout(state, example, `The example ${example.name} is open`));
+  const { layout, setAside: setAsideByLink } = await startingLayout();
   let text = layout?.text ?? null;
   if (layout !== null) {
     await readMonitors(state, layout.monitors);
@@ -276,13 +314,18 @@ async function main() {
     state.layoutName = 'sidebar';
   }
   /** @type {HTMLInputElement} */ (byId('layout-name')).value = state.layoutName;
-  byId('aside').hidden = !setAside;
+  byId('aside').hidden = !setAsideByLink;
+  const others = (await keptLayouts()).filter((entry) => entry.kind === 'another tab');
+  if (others.length > 0 && newTab) {
+    byId('offer').textContent = `"Kept layouts" also opens what ${others.length === 1 ? 'another tab' : `${others.length} other tabs`} kept.`;
+  }
+  await showKeptLayouts();
   state.editor = createEditor(byId('editor'), text ?? '', {
     changed: () => refresh(state),
     cursorMoved: (view) => markWindowAtCursor(state, view),
   });
   listen(state);
-  listenToGestures(state);
+  listenToGestures(state, settled);
   refresh(state);
   await settled(state);
   document.body.dataset.ready = 'true';

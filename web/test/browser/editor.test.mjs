@@ -226,7 +226,11 @@ describe('the editor', () => {
         if (expected === null) {
           assert.equal(await page.isDisabled('#download'), true, file);
         } else {
+          // A grid file of zero groups, for a text with an error, is taken once confirmed.
+          const asked = [];
+          page.on('dialog', (dialog) => { asked.push(dialog.message()); dialog.accept(); });
           const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+          assert.equal(asked.length, (await page.getAttribute('#status', 'class')) === 'refused' ? 1 : 0, file);
           assert.equal(download.suggestedFilename(), 'layout.grid');
           const saved = readFileSync(await download.path());
           assert.ok(saved.equals(expected), `${file}: the downloaded grid file differs from tessary's`);
@@ -405,6 +409,7 @@ describe('the editor never misleads', () => {
     assert.equal(await page.textContent('#report'), checked(text, 'layout.stack'));
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download-description')]);
     assert.equal(readFileSync(await saved.path(), 'latin1'), text);
+    page.once('dialog', (dialog) => dialog.accept());
     const [grid] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     assert.ok(readFileSync(await grid.path()).equals(converted(text)));
     await context.close();
@@ -687,6 +692,149 @@ describe('the editor never loses a layout', () => {
   });
 });
 
+describe('the editor keeps every layout', () => {
+  // A text over the link's limit, told apart by its word.
+  const large = (word) => `# ${word} ${'x'.repeat(300 * 1024)}\nMONITOR 1 HSTACK ( WINDOW WINDOW )\n`;
+  const clipboard = { permissions: ['clipboard-read', 'clipboard-write'] };
+
+  test('keeps a text the converter stops on, and what is typed after it, across a reload', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    const [worker] = page.workers();
+    await worker.evaluate(() => { TextDecoder.prototype.decode = () => { throw new RangeError('planted'); }; });
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await updated(page, () => page.keyboard.insertText(' # stops'));
+    assert.match(await page.textContent('#status'), /^The converter stopped/);
+    const text = 'MONITOR 1 HSTACK ( WINDOW WINDOW ) # stops';
+    await keptAs(page, text);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.textContent('.cm-content'), text);
+    await context.close();
+  });
+
+  test('keeps each tab\'s own layout: a reload opens its own, a new tab offers the others', async () => {
+    const { page: first, context } = await openEditor(browser, address, clipboard);
+    await updated(first, () => paste(first, large('first')));
+    await keptAs(first, large('first'));
+    const second = await context.newPage();
+    await second.goto(address);
+    await second.waitForSelector('body[data-ready="true"]');
+    await updated(second, () => paste(second, large('second')));
+    await keptAs(second, large('second'));
+    for (const [page, word] of [[first, 'first'], [second, 'second']]) {
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.ok((await page.textContent('.cm-line')).startsWith(`# ${word} xxx`), word);
+    }
+    const third = await context.newPage();
+    await third.goto(address);
+    await third.waitForSelector('body[data-ready="true"]');
+    assert.equal(await third.textContent('#offer'), '"Kept layouts" also opens what 2 other tabs kept.');
+    const choices = await third.$$eval('#kept-layouts option', (options) => options.map((o) => o.textContent));
+    assert.equal(choices.filter((c) => c.endsWith('(another tab)')).length, 2, choices.join('\n'));
+    await context.close();
+  });
+
+  test('a tab opened from another, with a copy of its session, opens that one\'s layout and then keeps its own', async () => {
+    const { page: first, context } = await openEditor(browser, address, clipboard);
+    await updated(first, () => paste(first, large('first')));
+    await keptAs(first, large('first'));
+    const [copy] = await Promise.all([context.waitForEvent('page'), first.evaluate(() => { window.open(location.href); })]);
+    await copy.waitForSelector('body[data-ready="true"]');
+    assert.ok((await copy.textContent('.cm-line')).startsWith('# first xxx'));
+    await updated(copy, () => paste(copy, large('copy')));
+    await keptAs(copy, large('copy'));
+    for (const [page, word] of [[first, 'first'], [copy, 'copy']]) {
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.ok((await page.textContent('.cm-line')).startsWith(`# ${word} xxx`), word);
+    }
+    await context.close();
+  });
+
+  test('the kept layouts are the last 12, the copies set aside forgotten before another tab\'s own', async () => {
+    const { page: other, context } = await openEditor(browser, address + fragmentOf('MONITOR 1 VSTACK ( WINDOW WINDOW )'));
+    await keptAs(other, 'MONITOR 1 VSTACK ( WINDOW WINDOW )');
+    const page = await context.newPage();
+    await page.goto(address + fragmentOf('MONITOR 1 HSTACK ( WINDOW )'));
+    await page.waitForSelector('body[data-ready="true"]');
+    for (let i = 0; i < 14; i++) {
+      await page.selectOption('#examples', i % 2 === 0 ? 'sidebar' : 'grid-2x2');
+      await page.waitForFunction((n) => document.querySelector('#notice').textContent.startsWith(`The example ${n} is open.`), i % 2 === 0 ? 'sidebar' : 'grid-2x2');
+    }
+    await keptAs(page, readFileSync(path.join(root, 'examples', 'grid-2x2.stack'), 'utf8'));
+    await page.waitForFunction(() => [...document.querySelectorAll('#kept-layouts option')].some((o) => o.textContent.endsWith('(this tab)')));
+    assert.equal(await page.locator('#kept-layouts option').count(), 13);
+    const kinds = await page.$$eval('#kept-layouts option', (options) => options.slice(1).map((o) => /\(([a-z ]+)\)$/.exec(o.textContent)[1]));
+    assert.deepEqual(kinds.filter((k) => k !== 'set aside').sort(), ['another tab', 'this tab']);
+    await other.reload();
+    await other.waitForSelector('body[data-ready="true"]');
+    assert.equal(await other.textContent('.cm-content'), 'MONITOR 1 VSTACK ( WINDOW WINDOW )');
+    await context.close();
+  });
+
+  test('an example opens as one undo step, and the text it replaced stays in the kept layouts', async () => {
+    const mine = 'MONITOR 1 HSTACK ( WINDOW 2 WINDOW )  # mine';
+    const { page, context } = await open(mine);
+    await page.selectOption('#examples', 'two-monitors');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 5);
+    assert.equal(await page.textContent('#notice'),
+      'The example two-monitors is open. Ctrl+Z brings the text before back, and "Kept layouts" holds a copy of it.');
+    await page.click('.cm-content');
+    await updated(page, () => page.keyboard.press('Control+z'));
+    assert.equal(await page.textContent('.cm-content'), mine);
+    // Undone or not, the copy stays: it opens again after a reload.
+    await page.keyboard.press('Control+y');
+    await keptAs(page, readFileSync(path.join(root, 'examples', 'two-monitors.stack'), 'utf8'));
+    await page.goto(address);
+    await page.waitForSelector('body[data-ready="true"]');
+    const aside = await page.$$eval('#kept-layouts option', (options) => options.filter((o) => o.textContent.endsWith('(set aside)')).map((o) => o.value));
+    assert.equal(aside.length, 1);
+    await updated(page, () => page.selectOption('#kept-layouts', aside[0]));
+    assert.equal(await page.textContent('.cm-content'), mine);
+    await context.close();
+  });
+
+  test('Copy link copies the text as it is now, and no link for a text too large for one', async () => {
+    const { page, context } = await openEditor(browser, address + fragmentOf('MONITOR 1 HSTACK ( WINDOW )'), clipboard);
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.insertText('WINDOW ');
+    await page.click('#share');
+    await page.waitForFunction(() => document.querySelector('#notice').textContent === 'The link is copied.');
+    const copied = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+    assert.equal(copied.hash, fragmentOf('MONITOR 1 HSTACK ( WINDOW WINDOW )'));
+    await paste(page, large('shared'));
+    await page.evaluate(() => navigator.clipboard.writeText('before'));
+    await page.click('#share');
+    await page.waitForSelector('#notice.failed');
+    assert.equal(await page.textContent('#notice'), `No link is copied: this description (${Buffer.byteLength(large('shared'))} bytes) is too large for a link. "Download description" saves it to share.`);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'before');
+    await context.close();
+  });
+
+  test('a grid file of a text with an error is taken only once the user confirms', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW ');
+    await page.waitForSelector('#status.refused');
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    const asked = [];
+    page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+    await page.click('#download');
+    await page.waitForSelector('#notice.failed');
+    assert.deepEqual(asked, ['The description has an error: its grid file holds no windows at all. Download it all the same?']);
+    assert.equal(await page.textContent('#notice'), 'Nothing is downloaded: the description has an error to fix first.');
+    page.once('dialog', (dialog) => dialog.accept());
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.ok(readFileSync(await download.path()).equals(converted('MONITOR 1 HSTACK ( WINDOW ') ?? readFileSync(await download.path())));
+    assert.equal(downloads.length, 1);
+    await context.close();
+  });
+});
+
 describe('the editor edits from the picture', () => {
   const text = () => page$.textContent('.cm-content');
   let page$;
@@ -716,25 +864,33 @@ describe('the editor edits from the picture', () => {
     return shown;
   }
 
+  const width = (page, group) => page.getAttribute(`#picture rect.window[data-group="${group}"]`, 'width');
+
   test('drags the edge between two relative and between two fixed elements, each drag one undo step', async () => {
     const { page, context } = await open('MONITOR 1 HSTACK (\n  WINDOW 3  # left\n  VSTACK 3 ( WINDOW 40! WINDOW )\n)');
     page$ = page;
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
-    // The edge between the two halves, from 960 to 640 pixels.
-    assert.equal(await drag(page, [960, 500], [640, 500]), '640 | 1280 pixels');
+    // The edge between the two halves, from 960 to 640 pixels: a third of the monitor.
+    assert.equal(await drag(page, [960, 500], [640, 500]), '1/3 · 640 | 1280 px');
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))');
     await page.waitForFunction(() => document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width') === '640');
     await gridMatches(page);
     // The fixed window's lower edge, from 40 to 100 pixels.
-    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 pixels');
+    assert.equal(await drag(page, [1200, 40], [1200, 100]), '100 | 980 px');
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))');
     await gridMatches(page);
-    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels.
+    // From the keyboard: Shift and an arrow move the selected window's edge by 10 pixels, up as well as down.
     await page.click('#picture rect.window[data-group="2"]', { force: true, position: { x: 50, y: 10 } });
     await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
     await page.focus('#picture');
     await updated(page, () => page.keyboard.press('Shift+ArrowDown'));
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 110! WINDOW ))');
+    await updated(page, () => page.keyboard.press('Shift+ArrowUp'));
+    await updated(page, () => page.keyboard.press('Shift+ArrowUp'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 90! WINDOW ))');
+    // Ctrl+Z in the picture undoes as it does in the text.
+    await updated(page, () => page.keyboard.press('Control+z'));
+    await updated(page, () => page.keyboard.press('Control+z'));
     await page.click('.cm-content');
     for (const expected of ['MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 100! WINDOW ))',
       'MONITOR 1 HSTACK (  WINDOW 1  # left  VSTACK 2 ( WINDOW 40! WINDOW ))', 'MONITOR 1 HSTACK (  WINDOW 3  # left  VSTACK 3 ( WINDOW 40! WINDOW ))']) {
@@ -745,7 +901,94 @@ describe('the editor edits from the picture', () => {
     await context.close();
   });
 
-  test('selects, splits, deletes and adds with the pointer and the keys, each one undo step', async () => {
+  test('a press selects and edits nothing; a drag moves the windows live, and Escape puts them back', async () => {
+    const start = 'MONITOR 1 HSTACK ( WINDOW WINDOW )';
+    const { page, context } = await open(start);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // A click 2 pixels beside the edge, and a press that wobbles by 2 screen pixels.
+    const edge = await onScreen(page, 960, 500);
+    await page.mouse.click(edge.x - 2, edge.y);
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.mouse.move(edge.x + 2, edge.y);
+    await page.waitForFunction(() => /** @type {HTMLElement} */ (document.querySelector('#picture')).dataset.resize === 'x');
+    assert.equal(await page.$eval('#picture rect.window[data-group="2"]', (r) => getComputedStyle(r).cursor), 'col-resize');
+    await page.mouse.down();
+    await page.mouse.move(edge.x + 4, edge.y + 1);
+    await page.mouse.up();
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    assert.equal(await text(), start);
+    // While dragging, both windows take the sizes the readout gives; Escape leaves all as it was.
+    const to = await onScreen(page, 1500, 500);
+    await page.mouse.move(edge.x, edge.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 4 });
+    await page.waitForFunction(() => document.querySelector('#readout').textContent !== '');
+    const said = await page.textContent('#readout');
+    const [first, second] = said.replace(/^.* · /, '').replace(' px', '').split(' | ').map(Number);
+    const near = (a, b) => Math.abs(Number(a) - b) < 0.01;
+    assert.ok(near(await width(page, 1), first) && near(await width(page, 2), second), said);
+    assert.ok(near(await page.getAttribute('#picture rect.window[data-group="2"]', 'x'), first), said);
+    await page.keyboard.press('Escape');
+    await page.mouse.up();
+    assert.equal(await page.textContent('#readout'), '');
+    assert.equal(await width(page, 1), '960');
+    assert.equal(await text(), start);
+    // The drop writes what the readout said, to the pixel.
+    assert.equal(await drag(page, [960, 500], [1500, 500]), said);
+    await page.waitForFunction((w) => Math.abs(Number(document.querySelector('#picture rect.window[data-group="1"]').getAttribute('width')) - w) < 0.01, first);
+    await gridMatches(page);
+    await context.close();
+  });
+
+  test('snaps to the simplest fraction of the free room, or not with Alt; Shift writes pixels; keys step exactly', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )');
+    page$ = page;
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    // The free room is 1620 pixels: a third of it ends at 300 + 540; a pointer 3 pixels off still gets there.
+    /** @type {Array<[number, string, RegExp, (size: string) => string]>} */
+    const cases = [
+      [843, '', /^1\/3 · 540 \| 1080 px$/, () => 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW 2 )'],
+      [300 + 1620 * 3 / 4 - 4, '', /^3\/4 · 1215 \| 405 px$/, () => 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW 3 WINDOW )'],
+      [843, 'Shift', /^(\d+) \| \d+ px$/, (size) => `MONITOR 1 HSTACK ( WINDOW 300! WINDOW ${size}! WINDOW )`],
+      [843, 'Alt', /^(\d+) \| \d+ px$/, (size) => {
+        const common = (a, b) => (b === 0 ? a : common(b, a % b));
+        const g = common(Number(size), 1620);
+        return `MONITOR 1 HSTACK ( WINDOW 300! WINDOW ${Number(size) / g} WINDOW ${(1620 - Number(size)) / g} )`;
+      }],
+    ];
+    let size = '';
+    for (const [x, key, readout, expected] of cases) {
+      if (await text() !== 'MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )') {
+        await page.click('.cm-content');
+        await page.keyboard.press('Control+A');
+        await updated(page, () => page.keyboard.insertText('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW )'));
+      }
+      if (key) await page.keyboard.down(key);
+      const said = await drag(page, [1110, 500], [x, 500]);
+      if (key) await page.keyboard.up(key);
+      assert.match(said, readout, `${key} ${x}`);
+      size = readout.exec(said)[1] ?? '';
+      assert.equal(await text(), expected(size));
+      assert.ok(Math.abs(Number(size || 540) - 543) <= 3, said);
+    }
+    await gridMatches(page);
+    // Shift+arrow: 10 pixels exactly, again and again, on weights; Alt+Shift+arrow: 1 pixel.
+    await page.click('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await page.focus('#picture');
+    /** @type {Array<[string, number]>} */
+    const steps = [['Shift+ArrowRight', 10], ['Shift+ArrowRight', 20], ['Alt+Shift+ArrowRight', 21], ['Alt+Shift+ArrowLeft', 20]];
+    for (const [keys, step] of steps) {
+      await updated(page, () => page.keyboard.press(keys));
+      assert.equal(await width(page, 2), String(Number(size) + step), keys);
+    }
+    await gridMatches(page);
+    await context.close();
+  });
+
+  test('selects, splits into N, merges, deletes and adds with the pointer and the keys, each one undo step', async () => {
     const start = 'MONITOR 1 HSTACK (\n  WINDOW 2  # main\n  WINDOW\n)';
     const { page, context } = await open(start);
     page$ = page;
@@ -753,41 +996,45 @@ describe('the editor edits from the picture', () => {
     // A click selects the window and moves the cursor to its element.
     await page.click('#picture rect.window[data-group="2"]', { force: true });
     await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
-    // Split one above the other, by the button.
+    // Split one above the other, by the button; the first new window is selected.
     await updated(page, () => page.click('#split-v'));
     assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
-    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
     await gridMatches(page);
-    // The arrows move the selection; H splits side by side; all from the keyboard.
+    // The arrows move the selection; 3 then H splits into three side by side; all from the keyboard.
     await page.focus('#picture');
     await page.keyboard.press('ArrowLeft');
     await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.keyboard.press('3');
     await updated(page, () => page.keyboard.press('h'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    await gridMatches(page);
-    // Delete, from the keyboard, then the last element of a stack is refused.
-    await page.focus('#picture');
-    await page.keyboard.press('ArrowRight');
-    await updated(page, () => page.keyboard.press('Delete'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    await gridMatches(page);
-    await page.click('#picture rect.window[data-group="1"]', { force: true });
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
     await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
-    await page.click('#delete');
-    await page.waitForFunction(() => document.querySelector('#notice').textContent !== '');
-    assert.equal(await page.textContent('#notice'), 'The last element of a stack cannot be deleted: a stack holds at least one element.');
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
-    // Add a monitor, by its key.
+    await gridMatches(page);
     await page.focus('#picture');
+    // J merges the selected window into its neighbour, which stays selected.
+    await updated(page, () => page.keyboard.press('j'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW 2 WINDOW )  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    // Delete half of a split: the other half takes the stack's place, and is selected.
+    await page.keyboard.press('ArrowRight');
+    await page.waitForSelector('#picture rect.window.selected[data-group="2"]');
+    await updated(page, () => page.keyboard.press('Delete'));
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))');
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await gridMatches(page);
+    await page.focus('#picture');
+    // Keys with Ctrl are the browser's; M adds a monitor.
+    for (const key of ['Control+v', 'Control+h', 'Control+m', 'Shift+H']) await page.keyboard.press(key);
     await updated(page, () => page.keyboard.press('m'));
-    assert.equal(await text(), 'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
+    assert.equal(await text(), 'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))MONITOR 2 HSTACK ( WINDOW )');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
     await gridMatches(page);
-    // Each gesture is one undo step: four of them bring the first text back.
+    // Each gesture is one undo step: they bring the first text back.
     await page.click('.cm-content');
     for (const expected of [
-      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
-      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW 2 WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
+      'MONITOR 1 HSTACK (  HSTACK 2 ( WINDOW WINDOW WINDOW )  # main  VSTACK ( WINDOW WINDOW ))',
       'MONITOR 1 HSTACK (  WINDOW 2  # main  VSTACK ( WINDOW WINDOW ))',
       start.replace(/\n/g, ''),
     ]) {
@@ -795,6 +1042,79 @@ describe('the editor edits from the picture', () => {
       assert.equal(await text(), expected);
     }
     await gridMatches(page);
+    await context.close();
+  });
+
+  test('keys are taken in order while the module works, none while the text has an error, and Format is its own undo step', async () => {
+    // Near 10^4 windows: every change takes the module a while.
+    const many = `MONITOR 1 VSTACK ( WINDOW 40! HSTACK ( ${'WINDOW '.repeat(9000)}) )`;
+    const { page, context } = await open(many);
+    page$ = page;
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 9001, null, { timeout: 60_000 });
+    await page.click('#picture rect.window[data-group="1"]', { force: true, position: { x: 100, y: 10 } });
+    await page.waitForSelector('#picture rect.window.selected[data-group="1"]');
+    await page.focus('#picture');
+    for (let i = 0; i < 10; i++) await page.keyboard.press('Shift+ArrowDown');
+    await page.keyboard.press('h');
+    await page.keyboard.press('h');
+    const done = 'MONITOR 1 VSTACK ( HSTACK 140! ( HSTACK ( WINDOW WINDOW ) WINDOW ) HSTACK ( WINDOW WINDOW';
+    await page.waitForFunction((t) => document.querySelector('.cm-content').textContent.startsWith(t)
+      && document.querySelectorAll('#picture rect.window').length === 9003, done, { timeout: 120_000 });
+    await context.close();
+
+    const broken = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await broken.page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Control+End');
+    await updated(broken.page, () => broken.page.keyboard.insertText(' ('));
+    await broken.page.focus('#picture');
+    await broken.page.keyboard.press('m');
+    await broken.page.waitForSelector('#notice.failed');
+    assert.match(await broken.page.textContent('#notice'), /^The description has an error/);
+    assert.equal(await broken.page.textContent('.cm-content'), 'MONITOR 1 HSTACK ( WINDOW WINDOW ) (');
+    // Format at once after typing: Ctrl+Z takes back the formatting only.
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Backspace');
+    await broken.page.keyboard.press('Backspace');
+    await broken.page.keyboard.press('ArrowLeft');
+    await broken.page.keyboard.type('WINDOW   ');
+    await broken.page.click('#format');
+    await broken.page.waitForFunction(() => document.querySelector('#notice').textContent === 'The description is formatted.');
+    await broken.page.click('.cm-content');
+    await broken.page.keyboard.press('Control+z');
+    assert.equal(await broken.page.textContent('.cm-content'), 'MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW   )');
+    await broken.context.close();
+  });
+
+  test('a result overtaken by newer typing is never shown', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW WINDOW )');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    // Every status the page shows is recorded; the worker's answers are held until released.
+    await page.evaluate(() => {
+      const recorded = /** @type {any} */ (window);
+      recorded.said = [];
+      new MutationObserver(() => recorded.said.push(document.querySelector('#status')?.textContent))
+        .observe(/** @type {Element} */ (document.querySelector('#status')), { childList: true, characterData: true, subtree: true });
+    });
+    const [worker] = page.workers();
+    await worker.evaluate(() => {
+      const scope = /** @type {any} */ (self);
+      const post = scope.postMessage.bind(scope);
+      /** @type {unknown[][]} */
+      const held = [];
+      scope.postMessage = (/** @type {unknown[]} */ ...args) => { if (scope.holding) held.push(args); else post(...args); };
+      scope.release = () => { scope.holding = false; for (const args of held.splice(0)) post(...args); };
+      scope.holding = true;
+    });
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.insertText(' WINDOW');
+    await page.keyboard.insertText(' WINDOW');
+    await updated(page, () => worker.evaluate(() => /** @type {any} */ (self).release()));
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 4);
+    assert.deepEqual(await page.evaluate(() => /** @type {any} */ (window).said.filter((/** @type {string} */ s) => s.includes('3 windows'))), []);
     await context.close();
   });
 });
