@@ -23,6 +23,8 @@ std::string_view kindName(DiagnosticKind kind) {
       return "grid file syntax";
     case DiagnosticKind::Evaluation:
       return "edge evaluation";
+    case DiagnosticKind::Unimportable:
+      return "not importable";
     case DiagnosticKind::WrappedNumber:
       return "wrapped number";
     case DiagnosticKind::RepeatedMonitor:
