@@ -26,10 +26,18 @@ struct Room {
 };
 
 // A part a straight cut makes: where it starts and ends, and its windows in
-// the sorted order of the sweep that found it.
+// the sorted order of the sweep that found it; none for room that no window
+// covers.
 struct Slab {
   Measure start, end;
   std::size_t begin, end_;
+  bool empty() const { return begin == end_; }
+};
+
+// A part as its stack sizes it.
+struct Part {
+  Measure extent;
+  bool empty;  // no window covers it
 };
 
 // The edge expression of a position, as the grid file writes it.
@@ -40,8 +48,7 @@ std::string positionText(std::int32_t monitor, Measure position, int axis) {
                       position.pixels.num, position.pixels.den,
                       axis == across ? horizontalPlaceholders : verticalPlaceholders);
   std::string_view view = text.view();
-  view.remove_suffix(1);  // the line end
-  return std::string(view);
+  return std::string(view.substr(0, view.find_first_of("\r\n")));
 }
 
 struct ChildSize {
@@ -124,6 +131,9 @@ class MonitorRecovery {
   }
 
  private:
+  // Pixels per unit of share, as a fraction.
+  using Ratio = std::pair<WideInt, WideInt>;
+
   const ImportedWindow& windowAt(std::size_t item) const { return windows_[items_[item]]; }
 
   bool refuse(const ImportedWindow& w, const std::string& what) {
@@ -160,13 +170,12 @@ class MonitorRecovery {
     return true;
   }
 
-  // Cuts room along axis wherever a line crosses it whole. Room its windows
-  // leave after a part goes to that part, which is then a stack of fixed
-  // sizes that leaves it, as is the room when it is left at its end
-  // (restLeft). False for room left at its start, which no stack leaves,
-  // said in diagnostics. sorted gets the room's items in the sweep's order.
-  bool sweep(const Room& room, int axis, std::vector<std::size_t>& sorted, std::vector<Slab>& slabs,
-             bool& restLeft) {
+  // Cuts room along axis wherever a line crosses it whole, room that no
+  // window covers becoming a part of its own. False for room left at the
+  // start, which no stack leaves, said in diagnostics. sorted gets the room's
+  // items in the sweep's order.
+  bool sweep(const Room& room, int axis, std::vector<std::size_t>& sorted,
+             std::vector<Slab>& slabs) {
     sorted.assign(items_.begin() + room.begin, items_.begin() + room.end_);
     std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
       const int byStart = comparePositions(startOf(windows_[a], axis), startOf(windows_[b], axis));
@@ -182,19 +191,22 @@ class MonitorRecovery {
     Slab slab{room.start[axis], reach, 0, 0};
     for (std::size_t i = 1; i < sorted.size(); ++i) {
       const ImportedWindow& w = windows_[sorted[i]];
-      if (comparePositions(startOf(w, axis), reach) >= 0) {
-        slab.end = startOf(w, axis);
+      const Measure start = startOf(w, axis);
+      if (comparePositions(start, reach) >= 0) {
+        slab.end = reach;
         slab.end_ = i;
         slabs.push_back(slab);
-        slab = Slab{slab.end, slab.end, i, i};
-        reach = slab.end;
+        if (comparePositions(start, reach) > 0) slabs.push_back(Slab{reach, start, i, i});
+        slab = Slab{start, start, i, i};
+        reach = start;
       }
       if (comparePositions(endOf(w, axis), reach) > 0) reach = endOf(w, axis);
     }
-    restLeft = comparePositions(reach, room.end[axis]) < 0;
     slab.end = reach;
     slab.end_ = sorted.size();
     slabs.push_back(slab);
+    if (comparePositions(reach, room.end[axis]) < 0)
+      slabs.push_back(Slab{reach, room.end[axis], sorted.size(), sorted.size()});
     return true;
   }
 
@@ -203,6 +215,7 @@ class MonitorRecovery {
                             const std::vector<Slab>& slabs) {
     std::size_t previousLast = 0;
     for (std::size_t s = 0; s < slabs.size(); ++s) {
+      if (slabs[s].empty()) continue;
       std::size_t first = sorted[slabs[s].begin], last = first;
       for (std::size_t i = slabs[s].begin; i < slabs[s].end_; ++i) {
         first = std::min(first, sorted[i]);
@@ -212,6 +225,50 @@ class MonitorRecovery {
       previousLast = last;
     }
     return true;
+  }
+
+  // The slabs with those whose windows' numbers interleave joined, so that
+  // they hold the windows in the order of their numbers: a cut that crosses
+  // the whole room may still run inside one element.
+  static std::vector<Slab> joinedByNumber(const std::vector<std::size_t>& sorted,
+                                          const std::vector<Slab>& slabs) {
+    struct Joined {
+      Slab slab;
+      std::size_t first, last;  // its windows' lowest and highest numbers
+      bool any;
+    };
+    std::vector<Joined> joined;
+    for (const Slab& slab : slabs) {
+      Joined next{slab, 0, 0, !slab.empty()};
+      if (next.any) {
+        next.first = next.last = sorted[slab.begin];
+        for (std::size_t i = slab.begin; i < slab.end_; ++i) {
+          next.first = std::min(next.first, sorted[i]);
+          next.last = std::max(next.last, sorted[i]);
+        }
+      }
+      // Joins every slab back to the last one with a window numbered after
+      // this slab's first, room left between them included.
+      std::size_t keep = joined.size();
+      for (std::size_t j = joined.size(); next.any && j-- > 0;) {
+        if (joined[j].any && joined[j].last > next.first) keep = j;
+      }
+      for (std::size_t j = joined.size(); j-- > keep;) {
+        Joined& earlier = joined[j];
+        next.slab.start = earlier.slab.start;
+        next.slab.begin = earlier.slab.begin;
+        if (earlier.any) {
+          next.first = next.any ? std::min(next.first, earlier.first) : earlier.first;
+          next.last = next.any ? std::max(next.last, earlier.last) : earlier.last;
+          next.any = true;
+        }
+      }
+      joined.resize(keep);
+      joined.push_back(next);
+    }
+    std::vector<Slab> result;
+    for (const Joined& j : joined) result.push_back(j.slab);
+    return result;
   }
 
   bool divide(const Room& room, bool isRoot, std::vector<Room>& work) {
@@ -234,23 +291,47 @@ class MonitorRecovery {
     std::vector<Slab> slabs[2];
     bool restLeft[2] = {false, false};
     for (int axis : {across, down}) {
-      if (!sweep(room, axis, sorted[axis], slabs[axis], restLeft[axis])) return false;
+      if (!sweep(room, axis, sorted[axis], slabs[axis])) return false;
+      for (const Slab& slab : slabs[axis]) restLeft[axis] = restLeft[axis] || slab.empty();
     }
     // A line that crosses the room whole and windows in the order of their
-    // numbers; else room left at an end, which only a stack in that
-    // direction leaves; else any line, with the windows numbered anew.
-    auto divides = [&](int axis) { return slabs[axis].size() > 1 || restLeft[axis]; };
-    int chosen = -1;
-    for (int pass = 0; pass < 3 && chosen < 0; ++pass) {
-      for (int axis : {across, down}) {
-        if (chosen >= 0 || !divides(axis)) continue;
-        const bool numbered = inNumberOrder(sorted[axis], slabs[axis]);
-        if ((pass == 0 && numbered && !restLeft[axis]) || (pass == 1 && numbered) || pass == 2)
-          chosen = axis;
+    // numbers; else room left, which only a stack in that direction leaves;
+    // else any line, with the windows numbered anew.
+    // Each part's windows must start where the room starts across the cut too.
+    auto divides = [&](int axis) {
+      if (slabs[axis].size() < 2) return false;
+      const int other = 1 - axis;
+      for (const Slab& slab : slabs[axis]) {
+        bool starts = slab.empty();
+        for (std::size_t i = slab.begin; i < slab.end_ && !starts; ++i)
+          starts = startOf(windows_[sorted[axis][i]], other) == room.start[other];
+        if (!starts) return false;
       }
+      return true;
+    };
+    // Cuts joined where the numbers ask, in either direction, then cuts that
+    // number the windows anew.
+    std::vector<Slab> joined[2];
+    std::vector<std::pair<int, const std::vector<Slab>*>> order;
+    for (int axis : {across, down}) {
+      joined[axis] = joinedByNumber(sorted[axis], slabs[axis]);
+      if (joined[axis].size() > 1 && divides(axis)) order.emplace_back(axis, &joined[axis]);
     }
-    if (chosen < 0) return undivided(room);
-    return split(room, chosen, sorted[chosen], slabs[chosen], restLeft[chosen], work);
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      return !restLeft[a.first] && restLeft[b.first];
+    });
+    for (int axis : {across, down}) {
+      if (divides(axis) && !inNumberOrder(sorted[axis], slabs[axis]))
+        order.emplace_back(axis, &slabs[axis]);
+    }
+    if (order.empty()) return undivided(room);
+    // The next way where the parts of one cannot be sized.
+    for (std::size_t tried = 0; tried < order.size(); ++tried) {
+      const bool last = tried + 1 == order.size();
+      const auto [axis, cuts] = order[tried];
+      if (split(room, axis, sorted[axis], *cuts, work, last)) return true;
+    }
+    return false;
   }
 
   static bool fills(const ImportedWindow& w, const Room& room) {
@@ -260,26 +341,31 @@ class MonitorRecovery {
     return true;
   }
 
+  // Makes the room a stack of the slabs; false when they cannot be sized,
+  // said in diagnostics if report.
   bool split(const Room& room, int axis, std::vector<std::size_t>& sorted,
-             const std::vector<Slab>& slabs, bool restLeft, std::vector<Room>& work) {
-    std::vector<Measure> extents;
-    for (const Slab& slab : slabs) extents.push_back(measureBetween(slab.start, slab.end));
+             const std::vector<Slab>& slabs, std::vector<Room>& work, bool report) {
+    std::vector<Part> parts;
+    for (const Slab& slab : slabs)
+      parts.push_back({measureBetween(slab.start, slab.end), slab.empty()});
     const Measure extent = measureBetween(room.start[axis], room.end[axis]);
-    std::vector<ChildSize> sizes;
+    const NodeKind kind = axis == across ? HStack : VStack;
+    layout_.nodes[room.node].kind = kind;
+    std::vector<std::size_t> slabNodes(slabs.size(), noNode);
     std::size_t failed = 0;
     std::string problem;
-    if (!sizeChildren(extent, extents, restLeft, sizes, failed, problem)) {
+    if (!arrange(room.node, kind, extent, parts, 0, slabs.size(), slabNodes, failed, problem)) {
+      if (!report) return false;
       std::size_t first = sorted[slabs[failed].begin];
       for (std::size_t i = slabs[failed].begin; i < slabs[failed].end_; ++i)
         first = std::min(first, sorted[i]);
       return refuse(windows_[first], problem);
     }
-    layout_.nodes[room.node].kind = axis == across ? HStack : VStack;
     // Each part keeps its windows in the order of their numbers.
     std::size_t at = room.begin;
-    std::size_t previous = noNode;
-    std::vector<Room> parts;
+    std::vector<Room> rooms;
     for (std::size_t s = 0; s < slabs.size(); ++s) {
+      if (slabs[s].empty()) continue;
       std::sort(sorted.begin() + slabs[s].begin, sorted.begin() + slabs[s].end_);
       Room part = room;
       part.start[axis] = slabs[s].start;
@@ -287,29 +373,240 @@ class MonitorRecovery {
       part.begin = at;
       for (std::size_t i = slabs[s].begin; i < slabs[s].end_; ++i) items_[at++] = sorted[i];
       part.end_ = at;
-      part.node = layout_.nodes.size();
-      RecoveredNode child;
-      child.fixed = sizes[s].fixed;
-      child.amount = sizes[s].amount;
-      layout_.nodes.push_back(child);
-      if (previous == noNode) {
-        layout_.nodes[room.node].firstChild = part.node;
-      } else {
-        layout_.nodes[previous].nextSibling = part.node;
-      }
-      previous = part.node;
-      parts.push_back(part);
+      part.node = slabNodes[s];
+      rooms.push_back(part);
     }
-    work.insert(work.end(), parts.rbegin(), parts.rend());
+    work.insert(work.end(), rooms.rbegin(), rooms.rend());
     return true;
   }
 
-  // The weights and fixed sizes that divide extent into extents as stack
-  // division does, leaving the rest of it if restLeft; false with the part
-  // that cannot be sized and why.
-  static bool sizeChildren(Measure extent, const std::vector<Measure>& extents, bool restLeft,
+  // Appends a child of the given size to parent after previous (noNode: as its first).
+  std::size_t appendChild(std::size_t parent, std::size_t& previous, ChildSize size) {
+    const std::size_t index = layout_.nodes.size();
+    RecoveredNode child;
+    child.fixed = size.fixed;
+    child.amount = size.amount;
+    layout_.nodes.push_back(child);
+    if (previous == noNode) {
+      layout_.nodes[parent].firstChild = index;
+    } else {
+      layout_.nodes[previous].nextSibling = index;
+    }
+    previous = index;
+    return index;
+  }
+
+  // Makes the parts [first, last) the elements of parent, a stack of kind
+  // whose extent is extent; slabNodes gets the node of each part that holds
+  // windows. Where no weights divide them all as one stack does, runs of them
+  // become stacks of their own, with fixed sizes or room left of their own:
+  // false when that does not divide them either, with the part and why.
+  bool arrange(std::size_t parent, NodeKind kind, Measure extent, const std::vector<Part>& parts,
+               std::size_t first, std::size_t last, std::vector<std::size_t>& slabNodes,
+               std::size_t& failed, std::string& problem) {
+    const std::vector<Part> own(parts.begin() + static_cast<std::ptrdiff_t>(first),
+                                parts.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<ChildSize> sizes;
+    std::size_t failedPart = 0;
+    if (sizeChildren(extent, own, sizes, failedPart, problem)) {
+      std::size_t previous = noNode;
+      for (std::size_t i = first; i < last; ++i) {
+        if (!parts[i].empty) slabNodes[i] = appendChild(parent, previous, sizes[i - first]);
+      }
+      return true;
+    }
+    failed = first + failedPart;
+    // Runs within runs could be tried without end on a contrived file.
+    if (last - first < 2 || arrangements_ == 0) return false;
+    --arrangements_;
+    // The ratios of the parts that take a share, of the stack itself and of
+    // no pixels, then none, for runs of fixed parts alone.
+    std::vector<Ratio> ratios;
+    for (std::size_t i = first; i < last; ++i) {
+      if (parts[i].empty || parts[i].extent.share.num == 0) continue;
+      const Ratio ratio = pixelsPerShare(parts[i].extent);
+      if (std::find(ratios.begin(), ratios.end(), ratio) == ratios.end()) ratios.push_back(ratio);
+    }
+    // Those of room left or of a part that takes a share with the fixed parts
+    // before it, as a stack of them takes a share.
+    for (std::size_t i = first; i < last; ++i) {
+      if (!parts[i].empty && parts[i].extent.share.num == 0) continue;
+      Measure sum = parts[i].extent;
+      for (std::size_t j = i; j-- > first && parts[j].extent.share.num == 0 && !parts[j].empty;) {
+        sum = addMeasures(sum, parts[j].extent);
+        if (isOverflow(sum.share) || isOverflow(sum.pixels) || sum.share.num == 0) break;
+        const Ratio ratio = pixelsPerShare(sum);
+        if (std::find(ratios.begin(), ratios.end(), ratio) == ratios.end()) ratios.push_back(ratio);
+      }
+    }
+    // In a short stack, those of every run of parts.
+    constexpr std::size_t shortStack = 32;
+    if (last - first <= shortStack) {
+      for (std::size_t from = first; from < last; ++from) {
+        Measure sum = parts[from].extent;
+        for (std::size_t to = from + 2; to <= last; ++to) {
+          sum = addMeasures(sum, parts[to - 1].extent);
+          if (isOverflow(sum.share) || isOverflow(sum.pixels)) break;
+          if (sum.share.num == 0) continue;
+          const Ratio ratio = pixelsPerShare(sum);
+          if (std::find(ratios.begin(), ratios.end(), ratio) == ratios.end())
+            ratios.push_back(ratio);
+        }
+      }
+    }
+    // The stack's own, which its elements have where it has no fixed ones.
+    const Ratio candidates[] = {extent.share.num != 0 ? pixelsPerShare(extent) : Ratio{0, 0},
+                                Ratio{0, 1}, Ratio{0, 0}};
+    for (const Ratio& ratio : candidates) {
+      if (std::find(ratios.begin(), ratios.end(), ratio) == ratios.end()) ratios.push_back(ratio);
+    }
+    for (const Ratio& ratio : ratios) {
+      Runs runs;
+      if (searchRuns(parent, kind, extent, parts, first, last, ratio, runs, first, 0, slabNodes))
+        return true;
+    }
+    return false;
+  }
+
+  using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+  // Takes the parts from i on as runs that each stand alone at ratio, after
+  // runs: each part by itself where it can, else with the fixed runs before
+  // it and the parts after it, trying each way until the runs divide as
+  // stacks, or none is left.
+  bool searchRuns(std::size_t parent, NodeKind kind, Measure extent, const std::vector<Part>& parts,
+                  std::size_t first, std::size_t last, const Ratio& ratio, Runs& runs,
+                  std::size_t i, std::size_t depth, std::vector<std::size_t>& slabNodes) {
+    constexpr std::size_t deepestSearch = 256;
+    const bool shared = extent.share.num != 0;
+    while (i < last && standsAlone(parts[i], shared, ratio)) {
+      runs.emplace_back(i, i + 1);
+      ++i;
+    }
+    if (i == last) return tryRuns(parent, kind, extent, parts, first, last, runs, slabNodes);
+    // Room left at the end is left by the stack itself, or by a stack of its last parts.
+    if (parts[i].empty && i + 1 == last) {
+      runs.emplace_back(i, i + 1);
+      if (tryRuns(parent, kind, extent, parts, first, last, runs, slabNodes)) return true;
+      runs.pop_back();
+    }
+    if (arrangements_ == 0 || depth == deepestSearch) return false;
+    --arrangements_;
+    auto fixedRun = [&](std::pair<std::size_t, std::size_t> run) {
+      for (std::size_t j = run.first; j < run.second; ++j) {
+        if (parts[j].extent.share.num != 0) return false;
+      }
+      return true;
+    };
+    std::size_t fixedBefore = 0;
+    while (fixedBefore < runs.size() && runs[runs.size() - 1 - fixedBefore].first >= first &&
+           fixedRun(runs[runs.size() - 1 - fixedBefore]))
+      ++fixedBefore;
+    const Runs before = runs;
+    // A stack starts with an element, never with room left.
+    for (std::size_t back = parts[i].empty ? 1 : 0; back <= fixedBefore; ++back) {
+      const std::size_t from = back == 0 ? i : before[before.size() - back].first;
+      Measure sum = parts[from].extent;
+      for (std::size_t to = from + 1; to <= last; ++to) {
+        if (to > from + 1) sum = addMeasures(sum, parts[to - 1].extent);
+        if (to - from < 2 || to <= i || isOverflow(sum.share) || isOverflow(sum.pixels) ||
+            !standsAlone({sum, false}, shared, ratio))
+          continue;
+        runs.assign(before.begin(), before.end() - static_cast<std::ptrdiff_t>(back));
+        runs.emplace_back(from, to);
+        if (searchRuns(parent, kind, extent, parts, first, last, ratio, runs, to, depth + 1,
+                       slabNodes))
+          return true;
+      }
+    }
+    runs = before;
+    return false;
+  }
+
+  // Makes the runs the elements of parent, each of several parts a stack of
+  // its own; false, with nothing made, when they do not divide so.
+  bool tryRuns(std::size_t parent, NodeKind kind, Measure extent, const std::vector<Part>& parts,
+               std::size_t first, std::size_t last, const Runs& runs,
+               std::vector<std::size_t>& slabNodes) {
+    // One run of them all, or each alone, would be the same stack again.
+    if (runs.size() < 2 || runs.size() == last - first || arrangements_ == 0) return false;
+    --arrangements_;
+    std::vector<Part> runParts;
+    for (const auto& [from, to] : runs) {
+      Measure sum = parts[from].extent;
+      for (std::size_t j = from + 1; j < to; ++j) sum = addMeasures(sum, parts[j].extent);
+      runParts.push_back({sum, to - from == 1 && parts[from].empty});
+    }
+    std::vector<ChildSize> runSizes;
+    std::size_t unused = 0;
+    std::string unusedProblem;
+    if (!sizeChildren(extent, runParts, runSizes, unused, unusedProblem)) return false;
+    const std::size_t nodesBefore = layout_.nodes.size();
+    std::size_t previous = noNode;
+    bool arranged = true;
+    for (std::size_t r = 0; r < runs.size() && arranged; ++r) {
+      const auto [from, to] = runs[r];
+      if (runParts[r].empty) continue;
+      const std::size_t node = appendChild(parent, previous, runSizes[r]);
+      if (to - from == 1) {
+        slabNodes[from] = node;
+        continue;
+      }
+      layout_.nodes[node].kind = kind;
+      std::size_t innerFailed = 0;
+      std::string innerProblem;
+      arranged = arrange(node, kind, runParts[r].extent, parts, from, to, slabNodes, innerFailed,
+                         innerProblem);
+    }
+    if (arranged) return true;
+    layout_.nodes.resize(nodesBefore);
+    layout_.nodes[parent].firstChild = noNode;
+    return false;
+  }
+
+  // The pixels that come with each unit of share.
+  static Ratio pixelsPerShare(Measure e) {
+    WideInt num = WideInt{e.pixels.num} * e.share.den, den = WideInt{e.pixels.den} * e.share.num;
+    if (den < 0) {
+      num = -num;
+      den = -den;
+    }
+    const auto g = static_cast<WideInt>(greatestCommonDivisor(magnitude(num), magnitude(den)));
+    return g > 1 ? Ratio{num / g, den / g} : Ratio{num, den};
+  }
+
+  static bool hasRatio(Measure e, const Ratio& ratio) {
+    if (isOverflow(e.share) || isOverflow(e.pixels) || e.share.num == 0) return false;
+    return pixelsPerShare(e) == ratio;
+  }
+
+  // Whether a part can be an element of a stack on its own: in a stack of a
+  // fixed size any part that holds windows, in one that takes a share a whole
+  // number of pixels, or a share whose pixels come with it at the stack's ratio.
+  static bool standsAlone(const Part& part, bool shared, const Ratio& ratio) {
+    const Measure e = part.extent;
+    if (part.empty) return false;
+    return !shared || (e.share.num == 0 && e.pixels.den == 1) || hasRatio(e, ratio);
+  }
+
+  // The weights and fixed sizes that divide extent into parts as stack
+  // division does, leaving room at the end if the last part is room left;
+  // false with the part that cannot be sized, one that holds windows, and why.
+  static bool sizeChildren(Measure extent, const std::vector<Part>& parts,
                            std::vector<ChildSize>& sizes, std::size_t& failed,
                            std::string& problem) {
+    const bool restLeft = parts.back().empty;
+    std::vector<Measure> extents;
+    for (std::size_t i = 0; i + (restLeft ? 1 : 0) < parts.size(); ++i) {
+      if (parts[i].empty) {
+        failed = i > 0 ? i - 1 : i + 1;
+        problem =
+            "no window covers the room after it, and a stack leaves room only after its last "
+            "part";
+        return false;
+      }
+      extents.push_back(parts[i].extent);
+    }
     if (isOverflow(extent.share) || isOverflow(extent.pixels)) {
       failed = 0;
       problem = "its stack is finer than exact 32-bit fractions";
@@ -471,6 +768,7 @@ class MonitorRecovery {
   }
 
   const std::vector<ImportedWindow>& windows_;
+  std::size_t arrangements_ = 100000;  // runs of parts still to try
   std::int32_t monitor_;
   std::vector<std::size_t>& items_;
   RecoveredLayout& layout_;
@@ -512,36 +810,28 @@ Clauses clausesByMonitor(const std::vector<ImportedWindow>& windows) {
   return clauses;
 }
 
-// A clause for each run of groups on one monitor that covers it whole, the
-// way a description that divides a monitor twice numbers them: a run ends
-// where its windows' corners are the monitor's, each other corner shared by
-// an even number of windows.
-Clauses clausesByCover(const std::vector<ImportedWindow>& windows) {
-  using Corner = std::pair<Measure, Measure>;
-  auto before = [](const Corner& a, const Corner& b) {
-    const int x = comparePositions(a.first, b.first);
-    return x != 0 ? x < 0 : comparePositions(a.second, b.second) < 0;
+// A clause for each run of groups on one monitor, the way a description that
+// divides a monitor more than once numbers them: each clause's first window
+// takes the monitor's top left corner, so a window there, not empty, begins
+// a clause when one before it in the run took the corner already.
+Clauses clausesByCorner(const std::vector<ImportedWindow>& windows) {
+  const Measure origin{{0, 1}, {0, 1}};
+  auto takesCorner = [&](const ImportedWindow& w) {
+    return w.left == origin && w.top == origin && comparePositions(w.right, origin) > 0 &&
+           comparePositions(w.bottom, origin) > 0;
   };
-  std::map<Corner, bool, decltype(before)> odd(before);
-  auto toggle = [&](Measure left, Measure right, Measure top, Measure bottom) {
-    for (Measure x : {left, right}) {
-      for (Measure y : {top, bottom}) {
-        auto [place, added] = odd.emplace(Corner{x, y}, true);
-        if (!added) odd.erase(place);
-      }
-    }
-  };
-  const Measure zero{{0, 1}, {0, 1}}, whole{{1, 1}, {0, 1}};
   Clauses clauses;
+  bool cornerTaken = false;
   for (std::size_t i = 0; i < windows.size(); ++i) {
     const ImportedWindow& w = windows[i];
-    if (clauses.empty() || odd.empty() || windows[clauses.back().front()].monitor != w.monitor) {
-      odd.clear();
-      toggle(zero, whole, zero, whole);
+    const bool corner = takesCorner(w);
+    if (clauses.empty() || windows[clauses.back().front()].monitor != w.monitor ||
+        (corner && cornerTaken)) {
       clauses.emplace_back();
+      cornerTaken = false;
     }
     clauses.back().push_back(i);
-    toggle(w.left, w.right, w.top, w.bottom);
+    cornerTaken = cornerTaken || corner;
   }
   return clauses;
 }
@@ -558,7 +848,8 @@ RecoveredLayout recoverLayout(const std::vector<ImportedWindow>& windows,
   }
   // Windows that overlap may come from a monitor divided more than once.
   DiagnosticList byCover = diagnostics;
-  RecoveredLayout covered = recoverClauses(windows, clausesByCover(windows), byCover);
+  const Clauses corners = clausesByCorner(windows);
+  RecoveredLayout covered = recoverClauses(windows, corners, byCover);
   diagnostics = covered.complete ? byCover : byMonitor;
   return covered.complete ? covered : layout;
 }

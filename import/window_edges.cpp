@@ -71,7 +71,7 @@ class GroupEdges {
     std::size_t at = 0;
     const std::optional<LinearEdge> linear = evaluateLinear(expression, problem, at);
     if (!linear) {
-      refuse(at, "its " + name + " is " + problem);
+      refuse(at, "its " + name + ": " + problem);
       return std::nullopt;
     }
     if (!linear->monitor) {
