@@ -105,13 +105,16 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--keyword-case", "--monitor", "--picture",
-                   "--scale", "--version", "--werror"}));
+            (Words{"--check", "--format", "--help", "--import", "--keyword-case", "--monitor",
+                   "--output", "--picture", "--renumber", "--scale", "--version", "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));
   EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"),
             (Words{"--format", "--keyword-case", "lower"}));
+  // A grid file to import; the description it gives may be named anything.
+  EXPECT_EQ(ran("tessary-preview --imp\to\t -o l\t"),
+            (Words{"--import", "old.grid", "-o", "layout.stack"}));
 }
 
 // bash splits a word at "=", so what is offered after one is the rest of the size.
