@@ -80,6 +80,18 @@ const std::vector<Case> descriptions = {
        "[Monitor2Left] + [Monitor2Width] / 3 + 460/3"},
       {"[Monitor2Top]", "[Monitor2Right]", "[Monitor2Bottom]", "[Monitor2Right] - 40"}},
      "MONITOR 2 HSTACK ( WINDOW 250! WINDOW WINDOW 2 WINDOW 40! )\n"},
+    // A fixed panel within the right half: the half's own stack holds it, and
+    // its weights are the smallest that give the shares of the half.
+    {"a stack within a stack",
+     {{"[Monitor1Top]", "[Monitor1Left] + [Monitor1Width] / 2", "[Monitor1Bottom]",
+       "[Monitor1Left]"},
+      {"[Monitor1Top]", "[Monitor1Left] + [Monitor1Width] / 2 + 100", "[Monitor1Bottom]",
+       "[Monitor1Left] + [Monitor1Width] / 2"},
+      {"[Monitor1Top]", "[Monitor1Left] + [Monitor1Width] / 3 * 2 + 200/3", "[Monitor1Bottom]",
+       "[Monitor1Left] + [Monitor1Width] / 2 + 100"},
+      {"[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]",
+       "[Monitor1Left] + [Monitor1Width] / 3 * 2 + 200/3"}},
+     "MONITOR 1 HSTACK (\n  WINDOW\n  HSTACK ( WINDOW 100! WINDOW WINDOW 2 )\n)\n"},
     // A fixed stack of fixed windows leaves the rest of its monitor empty.
     {"room left after fixed sizes",
      {{"[Monitor1Top]", "[Monitor1Left] + 300", "[Monitor1Top] + 200", "[Monitor1Left]"}},
