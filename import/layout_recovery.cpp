@@ -1,6 +1,8 @@
 #include "import/layout_recovery.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,7 +65,10 @@ WideUnsigned magnitude(WideInt v) {
   return v < 0 ? WideUnsigned{0} - static_cast<WideUnsigned>(v) : static_cast<WideUnsigned>(v);
 }
 
-bool fitsInt32(WideInt v) { return v >= INT32_MIN && v <= INT32_MAX; }
+bool fitsInt32(WideInt v) {
+  return v >= std::numeric_limits<std::int32_t>::min() &&
+         v <= std::numeric_limits<std::int32_t>::max();
+}
 
 // The smallest whole numbers in the proportions of ratios (num, den pairs with
 // positive den); nothing when they do not fit 32 bits.
