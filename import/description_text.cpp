@@ -19,11 +19,10 @@ std::string numberText(std::int32_t value) {
 void appendNode(std::string& text, const RecoveredNode& node, bool ownSize) {
   text += node.kind == Window ? "WINDOW" : node.kind == HStack ? "HSTACK" : "VSTACK";
   if (!ownSize) return;
-  if (node.fixed) {
-    text += " " + numberText(node.amount) + "!";
-  } else if (node.amount != 1) {
-    text += " " + numberText(node.amount);
-  }
+  if (!node.fixed && node.amount == 1) return;
+  text += ' ';
+  text += numberText(node.amount);
+  if (node.fixed) text += '!';
 }
 
 }  // namespace
@@ -39,7 +38,9 @@ std::string describeLayout(const RecoveredLayout& layout, std::string_view comme
     start = end + 1;
   }
   for (const RecoveredMonitor& clause : layout.monitors) {
-    text += "MONITOR " + numberText(clause.monitor) + " ";
+    text += "MONITOR ";
+    text += numberText(clause.monitor);
+    text += ' ';
     // What is still to write: a node, or noNode for the ')' of a stack. A
     // walk without recursion, so that no nesting exhausts the call stack.
     std::vector<std::size_t> pending{clause.root};
