@@ -23,6 +23,8 @@ std::string_view kindName(DiagnosticKind kind) {
       return "grid file syntax";
     case DiagnosticKind::Evaluation:
       return "edge evaluation";
+    case DiagnosticKind::Unimportable:
+      return "not importable";
     case DiagnosticKind::WrappedNumber:
       return "wrapped number";
     case DiagnosticKind::RepeatedMonitor:
@@ -61,6 +63,7 @@ Severity severityOf(DiagnosticKind kind) {
     case DiagnosticKind::TooFine:
     case DiagnosticKind::GridSyntax:
     case DiagnosticKind::Evaluation:
+    case DiagnosticKind::Unimportable:
       return Severity::Error;
     case DiagnosticKind::WrappedNumber:
     case DiagnosticKind::RepeatedMonitor:

@@ -28,6 +28,7 @@ enum class DiagnosticKind {
   TooFine,
   GridSyntax,
   Evaluation,
+  Unimportable,
   WrappedNumber,
   RepeatedMonitor,
   ZeroWeights,

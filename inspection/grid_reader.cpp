@@ -7,6 +7,37 @@
 #include "inspection/placeholder_suggestion.h"
 #include "reader/source_location.h"
 
+LinearEdge withMonitorsOf(LinearEdge a, const LinearEdge& b) {
+  if (!a.monitor) {
+    a.monitor = b.monitor;
+  } else if (b.monitor && *b.monitor != *a.monitor) {
+    a.manyMonitors = true;
+  }
+  a.manyMonitors = a.manyMonitors || b.manyMonitors;
+  return a;
+}
+
+LinearEdge operator+(LinearEdge a, const LinearEdge& b) {
+  a.pixels = a.pixels + b.pixels;
+  for (std::size_t p = 0; p < placeholderCount; ++p)
+    a.coefficients[p] = a.coefficients[p] + b.coefficients[p];
+  return withMonitorsOf(a, b);
+}
+
+LinearEdge operator-(LinearEdge a) {
+  a.pixels = -a.pixels;
+  for (Rational& c : a.coefficients) c = -c;
+  return a;
+}
+
+LinearEdge operator-(LinearEdge a, const LinearEdge& b) { return a + -b; }
+
+LinearEdge operator*(LinearEdge a, Rational factor) {
+  a.pixels = a.pixels * factor;
+  for (Rational& c : a.coefficients) c = c * factor;
+  return a;
+}
+
 namespace {
 
 constexpr std::string_view blanks = " \t\r";
@@ -321,18 +352,95 @@ class GridReader {
   std::size_t declaredLine_ = 0;
 };
 
+// The arithmetic an expression is evaluated in: exact values at a monitor
+// geometry, or linear forms in the placeholders.
+struct ValueArithmetic {
+  const PlaceholderValue& value;
+
+  Rational number(RationalInt n) const { return Rational::of(n); }
+  // With no placeholder values the form alone is checked.
+  Rational placeholder(std::int32_t monitor, Placeholder p) const {
+    return value ? value(monitor, p) : Rational::of(1);
+  }
+  static bool fits(const Rational& r, RationalInt limit) {
+    return r.num < limit && r.num > -limit && r.den < limit;
+  }
+  static std::optional<Rational> multiply(const Rational& a, const Rational& b, std::string&) {
+    return a * b;
+  }
+  static std::optional<Rational> divide(const Rational& a, const Rational& b, std::string& why) {
+    if (b.num == 0) {
+      why = "division by zero";
+      return std::nullopt;
+    }
+    return a / b;
+  }
+};
+
+struct LinearArithmetic {
+  LinearEdge number(RationalInt n) const {
+    LinearEdge e;
+    e.pixels = Rational::of(n);
+    return e;
+  }
+  LinearEdge placeholder(std::int32_t monitor, Placeholder p) const {
+    LinearEdge e;
+    e.coefficients[static_cast<std::size_t>(p)] = Rational::of(1);
+    e.monitor = monitor;
+    return e;
+  }
+  static bool fits(const LinearEdge& e, RationalInt limit) {
+    bool all = ValueArithmetic::fits(e.pixels, limit);
+    for (const Rational& c : e.coefficients) all = all && ValueArithmetic::fits(c, limit);
+    return all;
+  }
+  static bool constant(const LinearEdge& e) {
+    for (const Rational& c : e.coefficients) {
+      if (c.num != 0) return false;
+    }
+    return true;
+  }
+  static std::optional<LinearEdge> multiply(const LinearEdge& a, const LinearEdge& b,
+                                            std::string& why) {
+    if (!constant(a) && !constant(b)) {
+      why = "a placeholder times a placeholder is no edge of one monitor";
+      return std::nullopt;
+    }
+    return constant(b) ? withMonitorsOf(a * b.pixels, b) : withMonitorsOf(b * a.pixels, a);
+  }
+  static std::optional<LinearEdge> divide(const LinearEdge& a, const LinearEdge& b,
+                                          std::string& why) {
+    if (!constant(b)) {
+      why = "a division by a placeholder is no edge of one monitor";
+      return std::nullopt;
+    }
+    if (b.pixels.num == 0) {
+      why = "division by zero";
+      return std::nullopt;
+    }
+    return withMonitorsOf(a * (Rational::of(1) / b.pixels), b);
+  }
+};
+
 // Sums of products of signed factors, read left to right with one token of
-// lookahead. With no placeholder values it checks the form alone.
+// lookahead.
+template <typename Arithmetic>
 class Evaluator {
  public:
-  Evaluator(const EdgeExpression& e, const PlaceholderValue& value, std::string& error,
+  using Value = decltype(std::declval<Arithmetic>().number(0));
+
+  Evaluator(const EdgeExpression& e, const Arithmetic& arithmetic, std::string& error,
             std::size_t& errorOffset)
-      : lexer_(e), end_(e.offset), value_(value), error_(error), errorOffset_(errorOffset) {
+      : lexer_(e),
+        end_(e.offset),
+        arithmetic_(arithmetic),
+        error_(error),
+        errorOffset_(errorOffset) {
     take();
   }
 
-  std::optional<Rational> run() {
-    std::optional<Rational> result = sum();
+  std::optional<Value> run() {
+    std::optional<Value> result = sum();
     if (broken_) return std::nullopt;
     if (result && has_) return fail("unexpected token after the expression");
     return result;
@@ -353,7 +461,7 @@ class Evaluator {
 
   bool at(ExpressionToken::Kind kind) const { return has_ && token_.kind == kind; }
 
-  std::optional<Rational> failAt(std::size_t offset, const std::string& what) {
+  std::optional<Value> failAt(std::size_t offset, const std::string& what) {
     if (error_.empty()) {
       error_ = what;
       errorOffset_ = offset;
@@ -361,49 +469,53 @@ class Evaluator {
     return std::nullopt;
   }
 
-  std::optional<Rational> fail(const std::string& what) {
+  std::optional<Value> fail(const std::string& what) {
     return failAt(has_ ? token_.offset : end_, what);
   }
 
   // Every value stays below 2^60, so that no single operation on two of them,
   // nor the picture's arithmetic after, can leave 128 bits.
   // The failure is shown at the operand that made it, which starts at operand.
-  std::optional<Rational> bounded(Rational r, std::size_t operand) {
+  std::optional<Value> bounded(std::optional<Value> r, std::size_t operand,
+                               const std::string& why) {
     constexpr RationalInt limit = RationalInt{1} << 60;
-    if (r.num < limit && r.num > -limit && r.den < limit) return r;
+    if (!r) return failAt(operand, why);
+    if (Arithmetic::fits(*r, limit)) return r;
     return failAt(operand, "a value too large to evaluate exactly");
   }
 
-  std::optional<Rational> sum() {
-    std::optional<Rational> total = product();
+  std::optional<Value> sum() {
+    std::optional<Value> total = product();
     while (total && (at(ExpressionToken::Plus) || at(ExpressionToken::Minus))) {
       bool plus = token_.kind == ExpressionToken::Plus;
       take();
       std::size_t operand = has_ ? token_.offset : end_;
-      std::optional<Rational> term = product();
+      std::optional<Value> term = product();
       if (!term) return std::nullopt;
-      total = bounded(plus ? *total + *term : *total - *term, operand);
+      total = bounded(plus ? *total + *term : *total - *term, operand, {});
     }
     return total;
   }
 
-  std::optional<Rational> product() {
-    std::optional<Rational> total = factor();
+  std::optional<Value> product() {
+    std::optional<Value> total = factor();
     while (total && (at(ExpressionToken::Times) || at(ExpressionToken::Divide))) {
       bool times = token_.kind == ExpressionToken::Times;
       take();
       std::size_t operand = has_ ? token_.offset : end_;
-      std::optional<Rational> f = factor();
+      std::optional<Value> f = factor();
       if (!f) return std::nullopt;
-      if (!times && f->num == 0) return failAt(operand, "division by zero");
-      total = bounded(times ? *total * *f : *total / *f, operand);
+      std::string why;
+      total = bounded(
+          times ? Arithmetic::multiply(*total, *f, why) : Arithmetic::divide(*total, *f, why),
+          operand, why);
     }
     return total;
   }
 
   // A number or placeholder after any number of minus signs, counted rather
   // than recursed into, so that no line can exhaust the stack.
-  std::optional<Rational> factor() {
+  std::optional<Value> factor() {
     bool negative = false;
     while (at(ExpressionToken::Minus)) {
       negative = !negative;
@@ -411,19 +523,19 @@ class Evaluator {
     }
     if (broken_) return std::nullopt;
     if (!has_) return fail("edge expression ends too early");
-    Rational value;
+    std::optional<Value> value;
     switch (token_.kind) {
       case ExpressionToken::Number:
-        value = Rational::of(token_.number);
+        value = arithmetic_.number(token_.number);
         break;
       case ExpressionToken::Monitor:
-        value = value_ ? value_(token_.monitor, token_.placeholder) : Rational::of(1);
+        value = arithmetic_.placeholder(token_.monitor, token_.placeholder);
         break;
       default:
         return fail("an operator where a number or placeholder belongs");
     }
     take();
-    return negative ? -value : value;
+    return negative ? -*value : *value;
   }
 
   ExpressionLexer lexer_;
@@ -431,7 +543,7 @@ class Evaluator {
   bool has_ = false;     // token_ holds the lookahead
   bool broken_ = false;  // a token could not be read
   std::size_t end_;      // just after the last token taken
-  const PlaceholderValue& value_;
+  const Arithmetic& arithmetic_;
   std::string& error_;
   std::size_t& errorOffset_;
 };
@@ -445,5 +557,13 @@ GridFile readGridText(std::string_view text, DiagnosticList& diagnostics) {
 std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value,
                                  std::string& error, std::size_t& errorOffset) {
   error.clear();
-  return Evaluator(expression, value, error, errorOffset).run();
+  const ValueArithmetic arithmetic{value};
+  return Evaluator<ValueArithmetic>(expression, arithmetic, error, errorOffset).run();
+}
+
+std::optional<LinearEdge> evaluateLinear(const EdgeExpression& expression, std::string& error,
+                                         std::size_t& errorOffset) {
+  error.clear();
+  const LinearArithmetic arithmetic;
+  return Evaluator<LinearArithmetic>(expression, arithmetic, error, errorOffset).run();
 }

@@ -46,7 +46,29 @@ struct GridFile {
 // points into text, which must outlive it.
 GridFile readGridText(std::string_view text, DiagnosticList& diagnostics);
 
+// An edge expression as a linear form: pixels plus a multiple of each
+// placeholder, and the monitors its placeholders name.
+struct LinearEdge {
+  Rational pixels;
+  std::array<Rational, placeholderCount> coefficients{};  // by Placeholder
+  std::optional<std::int32_t> monitor;                    // the first one named
+  bool manyMonitors = false;                              // another one is named too
+};
+
+LinearEdge operator+(LinearEdge a, const LinearEdge& b);
+LinearEdge operator-(LinearEdge a, const LinearEdge& b);
+LinearEdge operator-(LinearEdge a);
+LinearEdge operator*(LinearEdge a, Rational factor);
+// a with the monitors b names added to its own.
+LinearEdge withMonitorsOf(LinearEdge a, const LinearEdge& b);
+
 // Evaluates an expression exactly; on failure returns nothing, with what is
 // wrong and the offset of the token where it goes wrong.
 std::optional<Rational> evaluate(const EdgeExpression& expression, const PlaceholderValue& value,
                                  std::string& error, std::size_t& errorOffset);
+
+// Evaluates an expression as a linear form, for every monitor geometry at
+// once; nothing, with what is wrong and where, for one that is not linear in
+// the placeholders.
+std::optional<LinearEdge> evaluateLinear(const EdgeExpression& expression, std::string& error,
+                                         std::size_t& errorOffset);

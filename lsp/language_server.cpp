@@ -5,6 +5,7 @@
 #include <new>
 
 #include "inspection/close_word.h"
+#include "lsp/grid_import_command.h"
 #include "lsp/message_nesting.h"
 #include "lsp/saved_file.h"
 #include "reader/word_bytes.h"
@@ -260,6 +261,7 @@ LanguageServer::Json LanguageServer::request(const std::string& method, const Js
   if (method == "textDocument/codeAction") return codeActions(params);
   if (method == "textDocument/formatting") return formatting(params, false);
   if (method == "textDocument/rangeFormatting") return formatting(params, true);
+  if (method == "workspace/executeCommand") return executeCommand(params);
   throw RequestError{methodNotFound, "no method " + method};
 }
 
@@ -333,7 +335,8 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
                    {"completionProvider", Json::object()},
                    {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
                    {"documentFormattingProvider", true},
-                   {"documentRangeFormattingProvider", true}}},
+                   {"documentRangeFormattingProvider", true},
+                   {"executeCommandProvider", {{"commands", {importGridCommand}}}}}},
                  {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
   if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
   return result;
@@ -743,4 +746,23 @@ LanguageServer::Json LanguageServer::formatting(const Json& params, bool range) 
   if (start == end && newStart == newEnd) return Json::array();
   return Json::array({{{"range", byteRangeJson(facts, start, end)},
                        {"newText", after.substr(newStart, newEnd - newStart)}}});
+}
+
+// tessary.importGrid, with the open grid file's URI, or {"uri": URI,
+// "renumber": true}.
+LanguageServer::Json LanguageServer::executeCommand(const Json& params) {
+  const std::string command = params.at("command").get<std::string>();
+  if (command != importGridCommand) throw RequestError{invalidParams, "no command " + command};
+  const Json arguments = member(params, "arguments");
+  const Json first = arguments.is_array() && !arguments.empty() ? arguments[0] : Json();
+  const std::string uri =
+      first.is_string() ? first.get<std::string>() : first.at("uri").get<std::string>();
+  const bool renumber = first.is_object() && first.value("renumber", false);
+  Document* document = store_.find(uri);
+  if (document == nullptr)
+    throw RequestError{invalidParams, "the document " + uri + " is not open"};
+  DocumentFacts& facts = factsOf(*document);
+  return importGridResult(document->text, uri, renumber, [&](std::size_t start, std::size_t end) {
+    return rangeJson(facts, start, end);
+  });
 }

@@ -58,6 +58,7 @@ class LanguageServer {
   Json completion(const Json& params);
   Json codeActions(const Json& params);
   Json formatting(const Json& params, bool range);
+  Json executeCommand(const Json& params);
 
   Json rangeJson(const DocumentFacts& facts, std::size_t textStart, std::size_t textEnd) const;
   Json byteRangeJson(const DocumentFacts& facts, std::size_t start, std::size_t end) const;

@@ -21,6 +21,7 @@
 #include "output/file_replacement.h"
 #include "picture/svg_picture.h"
 #include "preview/format_command.h"
+#include "preview/import_command.h"
 #include "preview/input_bytes.h"
 #include "preview/png_picture.h"
 #include "reader/source_location.h"
@@ -31,7 +32,8 @@ namespace {
 constexpr const char* usage =
     "Use: tessary-preview [OPTION]... INPUT OUTPUT\n"
     "     tessary-preview --check [OPTION]... INPUT...\n"
-    "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
+    "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n"
+    "     tessary-preview --import [--renumber] GRID [-o DESCRIPTION]\n";
 
 constexpr const char* help =
     "Draws the windows of a layout description or a grid file as a picture: SVG\n"
@@ -49,6 +51,11 @@ constexpr const char* help =
     "    -i                    rewrite the files instead\n"
     "    --check               only say which are not formatted (exit status 1)\n"
     "    --keyword-case CASE   upper (default), lower or keep\n"
+    "  --import                print the layout description whose conversion gives\n"
+    "                          the grid file GRID, or say why none does\n"
+    "    -o DESCRIPTION        write it to the file DESCRIPTION instead\n"
+    "    --renumber            where no description numbers the groups as GRID\n"
+    "                          does, give the one that numbers them anew\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "\n"
@@ -60,9 +67,9 @@ void report(const std::string& message) {
   std::fprintf(stderr, "tessary-preview: %s\n", message.c_str());
 }
 
-constexpr std::string_view optionNames[] = {"--check",        "--werror", "--monitor",
-                                            "--picture",      "--scale",  "--format",
-                                            "--keyword-case", "--help",   "--version"};
+constexpr std::string_view optionNames[] = {"--check",    "--werror", "--monitor",      "--picture",
+                                            "--scale",    "--format", "--keyword-case", "--import",
+                                            "--renumber", "--help",   "--version"};
 
 enum class PictureFormat { FromName, Svg, Png };
 
@@ -241,6 +248,7 @@ int handle(const std::string& input, const Options& options) {
 
 int run(const std::vector<std::string>& arguments) {
   if (asksForFormat(arguments)) return runFormatCommand(arguments);
+  if (asksForImport(arguments)) return runImportCommand(arguments);
   Options options;
   switch (parseOptions(arguments, options)) {
     case Request::Help:

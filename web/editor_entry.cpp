@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "format/description_format.h"
+#include "import/grid_import.h"
 #include "inspection/description_inspection.h"
 #include "inspection/grid_reader.h"
 #include "picture/svg_picture.h"
@@ -240,6 +241,17 @@ val formatted(const std::string& bytes, const std::string& keywordCase) {
   return result ? val(result->bytes) : val::null();
 }
 
+// The grid file imported as tessary-preview --import does, named name in the
+// description's comment: {description, diagnostics}, the description null
+// where there is none, the diagnostics saying why.
+val importedGrid(const std::string& bytes, const std::string& name) {
+  const GridImport imported = importGrid(bytes, name, false);
+  val result = val::object();
+  result.set("description", imported.description ? val(*imported.description) : val::null());
+  result.set("diagnostics", diagnosticRecords(imported.diagnostics));
+  return result;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tessary_editor) {
@@ -291,5 +303,6 @@ EMSCRIPTEN_BINDINGS(tessary_editor) {
       .function("shownGridSections", &EditorSession::shownGridSections);
   function("readMonitorOption", &readMonitorOption);
   function("formatted", &formatted);
+  function("importedGrid", &importedGrid);
   function("version", &version);
 }

@@ -107,17 +107,22 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
-                   "--picture", "--scale", "--version", "--werror"}));
+            (Words{"--check", "--format", "--help", "--import", "--in-place", "--keyword-case",
+                   "--monitor", "--output", "--picture", "--renumber", "--scale", "--version",
+                   "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
   EXPECT_EQ(listed("tessary-preview -\t"),
-            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
-                   "--picture", "--scale", "--version", "--werror", "-i"}));
+            (Words{"--check", "--format", "--help", "--import", "--in-place", "--keyword-case",
+                   "--monitor", "--output", "--picture", "--renumber", "--scale", "--version",
+                   "--werror", "-i", "-o"}));
   EXPECT_EQ(ran("tessary-preview --format -i\tl\t"), (Words{"--format", "-i", "layout.stack"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));
   EXPECT_EQ(ran("tessary-preview --format --keyword-case l\t"),
             (Words{"--format", "--keyword-case", "lower"}));
+  // A grid file to import; the description it gives may be named anything.
+  EXPECT_EQ(ran("tessary-preview --imp\to\t -o l\t"),
+            (Words{"--import", "old.grid", "-o", "layout.stack"}));
 }
 
 TEST_F(Completion, TessaryLspOffersItsOptionsAndNoFiles) {

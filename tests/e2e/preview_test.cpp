@@ -199,7 +199,8 @@ TEST_F(Preview, ReportsUnreadableInputsUnwritablePicturesAndWrongCommandLines) {
   const std::string usage =
       "Use: tessary-preview [OPTION]... INPUT OUTPUT\n     tessary-preview --check [OPTION]... "
       "INPUT...\n"
-      "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n";
+      "     tessary-preview --format [-i | --check] [--keyword-case CASE] INPUT...\n"
+      "     tessary-preview --import [--renumber] GRID [-o DESCRIPTION]\n";
   ProgramRun one = preview({"in.stack"});
   EXPECT_EQ(one.status, 2);
   EXPECT_EQ(one.err, usage);

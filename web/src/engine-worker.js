@@ -79,6 +79,10 @@ const calls = {
   shownGridSections: ({ session }) => session.shownGridSections(),
   readMonitorOption: ({ module }, text) => module.readMonitorOption(text),
   formatted: ({ module }, bytes, keywordCase) => module.formatted(bytes, keywordCase),
+  importedGrid: ({ module }, bytes, name) => {
+    const result = module.importedGrid(bytes, name);
+    return { ...result, diagnostics: namedSeverities(module, result.diagnostics) };
+  },
   version: ({ module }) => module.version(),
 };
 

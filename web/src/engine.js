@@ -10,6 +10,7 @@
  * @typedef {{ number: number, x: number, y: number, width: number, height: number }} MonitorRecord
  * @typedef {import('./window-table.js').WindowColumns} WindowColumns
  * @typedef {{ group: number, text: string }} SectionRecord
+ * @typedef {{ description: string | null, diagnostics: DiagnosticRecord[] }} GridImport
  * @typedef {{ read: boolean, error: string, number: number, width: number, height: number, placed: boolean,
  *   x: number, y: number }} MonitorOptionRecord
  * @typedef {{ geometryError?: string, errors: number, warnings: number, diagnostics: DiagnosticRecord[],
@@ -22,6 +23,7 @@
  *   shownGridSections(): Promise<SectionRecord[]>,
  *   readMonitorOption(text: string): Promise<MonitorOptionRecord>,
  *   formatted(bytes: Uint8Array, keywordCase: string): Promise<string | null>,
+ *   importedGrid(bytes: Uint8Array, name: string): Promise<GridImport>,
  *   version: string,
  * }} Engine
  */
@@ -108,6 +110,7 @@ export async function loadEngine(script = workerAddress()) {
     shownGridSections: () => /** @type {Promise<SectionRecord[]>} */ (ask('shownGridSections')),
     readMonitorOption: (text) => /** @type {Promise<MonitorOptionRecord>} */ (ask('readMonitorOption', text)),
     formatted: (bytes, keywordCase) => /** @type {Promise<string | null>} */ (ask('formatted', bytes, keywordCase)),
+    importedGrid: (bytes, name) => /** @type {Promise<GridImport>} */ (ask('importedGrid', bytes, name)),
     version,
   };
 }

@@ -241,6 +241,25 @@ function listen(state) {
     await openLayout(state, layout, 'The kept layout is open');
   });
   byId('format').addEventListener('click', () => formatText(state));
+  const gridInput = /** @type {HTMLInputElement} */ (byId('open-grid'));
+  gridInput.addEventListener('change', async () => {
+    const file = gridInput.files?.[0];
+    gridInput.value = '';
+    if (file !== undefined) await importGridFile(state, file);
+  });
+  // A grid file dropped anywhere is imported, before the text would take it as text.
+  /** @param {DragEvent} event */
+  const droppedGrid = (event) => [...(event.dataTransfer?.files ?? [])].find((f) => /\.grid$/i.test(f.name));
+  window.addEventListener('dragover', (event) => {
+    if ([...(event.dataTransfer?.items ?? [])].some((item) => item.kind === 'file')) event.preventDefault();
+  }, true);
+  window.addEventListener('drop', async (event) => {
+    const file = droppedGrid(event);
+    if (file === undefined) return;
+    event.preventDefault();
+    event.stopPropagation();
+    await importGridFile(state, file);
+  }, true);
   const name = /** @type {HTMLInputElement} */ (byId('layout-name'));
   name.addEventListener('input', () => {
     state.layoutName = name.value.trim();
@@ -272,6 +291,26 @@ async function formatText(state) {
     replaceText(view, formatted);
     notify('The description is formatted.', 'done');
   }
+}
+
+/**
+ * Puts the description a grid file comes from in the text, as
+ * tessary-preview --import writes it (one change of the text, one undo step),
+ * or says why there is none.
+ * @param {PageState} state
+ * @param {File} file
+ */
+async function importGridFile(state, file) {
+  const imported = await state.engine.importedGrid(new Uint8Array(await file.arrayBuffer()), file.name);
+  if (imported.description === null) {
+    const said = imported.diagnostics.map((d) =>
+      `${file.name}:${d.placed ? `${d.line}:${d.column}:` : ''} ${d.severity}: ${d.message}`);
+    notify(`${file.name} cannot be imported. ${said.join(' ')}`, 'failed');
+    return;
+  }
+  const name = file.name.replace(/\.grid$/i, '');
+  const { monitors } = layoutNow(state);
+  await openLayout(state, { text: imported.description, name, monitors }, `The description of ${file.name} is in the editor`);
 }
 
 /**

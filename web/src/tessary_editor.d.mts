@@ -5,6 +5,7 @@ export interface TessaryModule {
   EditorSession: new () => EditorSession;
   readMonitorOption(text: string): MonitorOptionRecord;
   formatted(bytes: Uint8Array, keywordCase: string): string | null;
+  importedGrid(bytes: Uint8Array, name: string): { description: string | null, diagnostics: unknown[] };
   version(): string;
   Severity: Severities;
 }

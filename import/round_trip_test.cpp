@@ -1,0 +1,152 @@
+// Converting a description, importing its grid file and converting what the
+// import gives yields the same grid file: for every fixture and example, and
+// for thousands of generated descriptions.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/grid_import.h"
+#include "layout/description_layout.h"
+#include "output/grid_writer.h"
+#include "reader/parser.h"
+#include "reader/text_reader.h"
+#include "tests/program_run.h"
+
+namespace {
+
+// The grid file the converter writes, when it accepts the description and
+// places a window.
+std::optional<std::string> convert(std::string_view bytes) {
+  const ReadDescription read = readDescription(bytes);
+  if (read.result != ParseAccepted || read.failure != nullptr) return std::nullopt;
+  const DescriptionLayout layout = layoutDescription(read.tree.first());
+  if (layout.status != LayoutStatus::Done || layout.placements.size() == 0) return std::nullopt;
+  std::string grid;
+  TextOutput out(grid);
+  writeGridText(out, layout.placements);
+  out.finish();
+  return grid;
+}
+
+// Why the import of a converted description fails or differs; empty when it
+// gives the same grid file back.
+std::string roundTrip(const std::string& grid) {
+  const GridImport imported = importGrid(grid, "converted.grid", false);
+  if (!imported.description)
+    return formatDiagnostics(imported.diagnostics, "converted.grid", imported.text);
+  const std::optional<std::string> again = convert(*imported.description);
+  if (!again) return "the description does not convert:\n" + *imported.description;
+  if (*again != grid) return "another grid file comes of:\n" + *imported.description;
+  return {};
+}
+
+std::vector<std::string> fixturePaths() {
+  std::vector<std::string> paths;
+  std::istringstream folders(FIXTURE_DIRS);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    for (const std::string& name : stackFileNames(folder))
+      paths.push_back(folder + "/" + name + ".stack");
+  }
+  return paths;
+}
+
+// Weights of 2^31 and more wrap around to negative numbers: a window then
+// reaches past its monitor or has a width below zero, which the import
+// refuses, and a share whose weights add up to less than zero is written
+// with its sign in the denominator, which the import writes as a positive
+// weight of the same rectangle.
+const std::set<std::string> negativeWeights = {"negative-weights", "hidden-fraction",
+                                               "wrapped-numbers"};
+
+TEST(RoundTrip, EveryFixtureAndExample) {
+  std::size_t tripped = 0;
+  for (const std::string& path : fixturePaths()) {
+    const std::optional<std::string> grid = convert(readFileBytes(path));
+    if (!grid) continue;
+    const std::string name = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 7);
+    const std::string problem = roundTrip(*grid);
+    EXPECT_EQ(!problem.empty(), negativeWeights.count(name) > 0) << path << "\n" << problem;
+    ++tripped;
+  }
+  EXPECT_GT(tripped, 20u);
+}
+
+// A random description: up to three monitor clauses, a monitor sometimes
+// divided twice, stacks nested up to four deep, weights and fixed sizes.
+// Within a stack of known pixels the fixed sizes take at most half of them,
+// so no window's extent falls below zero, and every stack has an element of
+// a weight, so that it leaves no room: stacks that leave room are the
+// fixtures' and the hand-written files'.
+class DescriptionMaker {
+ public:
+  explicit DescriptionMaker(std::uint32_t seed) : random_(seed) {}
+
+  std::string make() {
+    std::string text;
+    const int clauses = pick(1, 3);
+    for (int c = 0; c < clauses; ++c)
+      text += "MONITOR " + std::to_string(pick(0, 2)) + " " + stack(0, std::nullopt) + "\n";
+    return text;
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  // pixels: the stack's extent where it is a number of pixels alone.
+  std::string stack(int depth, std::optional<long long> pixels) {
+    std::string text = pick(0, 1) ? "HSTACK (" : "VSTACK (";
+    const int elements = pick(1, 4);
+    const long long largestFixed = pixels ? *pixels / (2 * elements) : 400;
+    std::vector<std::pair<bool, long long>> sizes;  // fixed, amount
+    long long fixedTotal = 0, weightTotal = 0;
+    for (int e = 0; e < elements; ++e) {
+      const int kind = pick(0, 9);
+      if (largestFixed > 0 && kind < 2 && (e + 1 < elements || weightTotal > 0)) {
+        sizes.emplace_back(true, pick(1, static_cast<int>(largestFixed)));
+        fixedTotal += sizes.back().second;
+      } else {
+        sizes.emplace_back(false, kind < 5 ? pick(1, 7) : 1);
+        weightTotal += sizes.back().second;
+      }
+    }
+    for (const auto& [fixed, amount] : sizes) {
+      const std::string size = fixed         ? " " + std::to_string(amount) + "!"
+                               : amount != 1 ? " " + std::to_string(amount)
+                                             : "";
+      if (depth < 4 && pick(0, 2) == 0) {
+        std::optional<long long> inner;
+        if (fixed) inner = amount;
+        if (!fixed && pixels) inner = (*pixels - fixedTotal) * amount / weightTotal;
+        const std::string element = stack(depth + 1, inner);
+        text += " " + element.substr(0, 6) + size + element.substr(6);
+      } else {
+        text += " WINDOW" + size;
+      }
+    }
+    return text + " )";
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(RoundTrip, ThousandsOfGeneratedDescriptions) {
+  DescriptionMaker maker(20261219);
+  std::size_t tripped = 0;
+  for (int attempt = 0; attempt < 5000 && tripped < 3000; ++attempt) {
+    const std::string description = maker.make();
+    const std::optional<std::string> grid = convert(description);
+    if (!grid) continue;
+    const std::string problem = roundTrip(*grid);
+    ASSERT_EQ(problem, "") << description;
+    ++tripped;
+  }
+  EXPECT_EQ(tripped, 3000u);
+}
+
+}  // namespace
