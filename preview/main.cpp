@@ -44,6 +44,7 @@ constexpr const char* help =
     "                          1920x1080, left to right in ascending number\n"
     "  --picture svg|png       the picture's format, whatever OUTPUT's name\n"
     "  --scale F               scale a PNG picture by F (default 1)\n"
+    "  --dark                  draw the picture in dark colours\n"
     "  --format                print each INPUT in the one layout of the language:\n"
     "                          only whitespace and the case of keywords change\n"
     "    -i                    rewrite the files instead\n"
@@ -60,9 +61,9 @@ void report(const std::string& message) {
   std::fprintf(stderr, "tessary-preview: %s\n", message.c_str());
 }
 
-constexpr std::string_view optionNames[] = {"--check",        "--werror", "--monitor",
-                                            "--picture",      "--scale",  "--format",
-                                            "--keyword-case", "--help",   "--version"};
+constexpr std::string_view optionNames[] = {"--check",   "--werror", "--monitor",      "--picture",
+                                            "--scale",   "--format", "--keyword-case", "--help",
+                                            "--version", "--dark"};
 
 enum class PictureFormat { FromName, Svg, Png };
 
@@ -71,6 +72,7 @@ struct Options {
   PictureFormat format = PictureFormat::FromName;
   bool werror = false;
   double scale = 1;
+  PictureScheme scheme = PictureScheme::light;
   std::map<std::int32_t, MonitorGeometry> monitors;
   std::vector<std::string> paths;
 };
@@ -95,6 +97,8 @@ Request parseOptions(const std::vector<std::string>& arguments, Options& options
       options.check = true;
     } else if (argument == "--werror") {
       options.werror = true;
+    } else if (argument == "--dark") {
+      options.scheme = PictureScheme::dark;
     } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" ||
                argument == "--scale" || argument.substr(0, 8) == "--scale=" ||
                argument == "--picture" || argument.substr(0, 10) == "--picture=") {
@@ -176,7 +180,7 @@ std::optional<PictureFormat> formatOfName(std::string_view output) {
 // Writes the picture of layout to output, replacing a file there only once it
 // is complete; false with the reason in error when it cannot.
 bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format,
-                  double scale, std::string& error) {
+                  double scale, PictureScheme scheme, std::string& error) {
   InterruptCleanup cleanup;
   FileReplacement replacement(cleanup);
   FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
@@ -187,13 +191,14 @@ bool writePicture(const LayoutInspection& layout, const std::string& output, Pic
   auto writeAll = [&](std::string_view bytes) { replacement.write(bytes); };
   if (format == PictureFormat::Png) {
     std::string svg;
-    writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
+    writeSvgPicture(
+        layout, [&](std::string_view piece) { svg += piece; }, scheme);
     const DesktopArea desktop = pictureArea(layout);
     std::string png;
     if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return false;
     writeAll(png);
   } else {
-    writeSvgPicture(layout, writeAll);
+    writeSvgPicture(layout, writeAll, scheme);
   }
   failure = replacement.commit();
   if (failure) error = failure.reason;
@@ -232,7 +237,7 @@ int handle(const std::string& input, const Options& options) {
   if (diagnostics.errors() > 0) return 1;
   if (output == nullptr) return 0;
   std::string error;
-  if (!writePicture(*layout, *output, format, options.scale, error)) {
+  if (!writePicture(*layout, *output, format, options.scale, options.scheme, error)) {
     report("cannot write " + shownText(*output) + ": " + error);
     return 1;
   }

@@ -107,12 +107,12 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
-                   "--picture", "--scale", "--version", "--werror"}));
+            (Words{"--check", "--dark", "--format", "--help", "--in-place", "--keyword-case",
+                   "--monitor", "--picture", "--scale", "--version", "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
   EXPECT_EQ(listed("tessary-preview -\t"),
-            (Words{"--check", "--format", "--help", "--in-place", "--keyword-case", "--monitor",
-                   "--picture", "--scale", "--version", "--werror", "-i"}));
+            (Words{"--check", "--dark", "--format", "--help", "--in-place", "--keyword-case",
+                   "--monitor", "--picture", "--scale", "--version", "--werror", "-i"}));
   EXPECT_EQ(ran("tessary-preview --format -i\tl\t"), (Words{"--format", "-i", "layout.stack"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));
