@@ -256,4 +256,33 @@ TEST_F(PictureText, CaptionsOfMonitorsDrawnOverOneAnotherStayApart) {
   }
 }
 
+// A caption is a thirty-second of the picture's longer side, whatever its
+// monitor's size, up to a twelfth of the tallest monitor.
+TEST_F(PictureText, CaptionsKeepTheirSizeBesideThePictureNotTheirMonitor) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> monitors;
+    std::string font;  // every caption's
+  };
+  const Case cases[] = {
+      {"one monitor", {"1=1920x1080"}, "60"},
+      {"a phone beside a monitor", {"1=390x844", "2=1920x1080"}, "73"},
+      {"a phone alone", {"1=390x844"}, "27"},
+      {"a row of three", {"1=1920x1080", "2=1920x1080", "3=1920x1080"}, "90"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options;
+    std::string description;
+    for (const std::string& m : c.monitors) {
+      options.insert(options.end(), {"--monitor", m});
+      description += "MONITOR " + m.substr(0, m.find('=')) + " HSTACK ( WINDOW )\n";
+    }
+    const std::string svg = draw(description, options);
+    const std::vector<Element> captions = elementsOf(svg, "text", "caption");
+    ASSERT_EQ(captions.size(), c.monitors.size()) << c.name;
+    for (const Element& caption : captions)
+      EXPECT_EQ(caption.attributes.at("font-size"), c.font) << c.name << ": " << caption.text;
+  }
+}
+
 }  // namespace
