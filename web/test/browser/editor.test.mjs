@@ -496,6 +496,12 @@ describe('the editor never misleads', () => {
           assert.ok(ratio >= 4.5, `${colorScheme}: text in ${ink} on ${name} is ${ratio.toFixed(2)}:1`);
         }
       }
+      // The window pointed at is marked in a colour that stands out from its fill.
+      await page.hover('#picture rect.window[data-group="1"]', { force: true });
+      await page.waitForSelector('#picture rect.window.marked');
+      const mark = await page.$eval('#picture rect.window.marked', (r) => ({ stroke: getComputedStyle(r).stroke, fill: getComputedStyle(r).fill }));
+      const markRatio = contrast(channels(mark.stroke), fills.get(mark.fill));
+      assert.ok(markRatio >= 3, `${colorScheme}: the mark in ${mark.stroke} is ${markRatio.toFixed(2)}:1`);
       await context.close();
     }
   });
