@@ -7,6 +7,7 @@
 
 #include "inspection/figure_text.h"
 #include "picture/caption_places.h"
+#include "picture/window_label.h"
 
 namespace {
 
@@ -77,15 +78,22 @@ void rectAttributes(Element& out, double x, double y, double width, double heigh
       << "\"";
 }
 
+constexpr std::int64_t captionShare = 32;
+
 constexpr const char* warningColour = "#d62728";
 
-// Text is dark on a light halo: #111111 is at least 6.1:1 against every window
-// colour over a monitor, and the halo keeps it 18.9:1 wherever it stands on
-// more than that (windows over windows, the red marks).
-void textAttributes(Element& out, std::int64_t size) {
-  out << " font-size=\"" << size << "\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\""
-      << static_cast<double>(size) / 5 << "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+// Text stands on a halo of the page's colour, which keeps it readable
+// wherever it stands on more than a window over a monitor (windows over
+// windows, the red marks).
+void textAttributes(Element& out, std::int64_t size, const PictureColours& colours) {
+  out << " font-size=\"" << size << "\" fill=\"" << colours.ink << "\" stroke=\"" << colours.halo
+      << "\" stroke-width=\"" << static_cast<double>(size) / 5
+      << "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
 }
+
+// The class of the <svg> element, which the style of a picture that follows
+// the viewer's scheme names.
+constexpr const char* pictureClass = "tessary-picture";
 
 // A window without room, where it stands: between its edges, as wide as a
 // line where it has no extent.
@@ -158,7 +166,8 @@ DesktopArea pictureArea(const LayoutInspection& layout) {
   return {left, top, farRight - left, farBottom - top};
 }
 
-void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
+void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts, PictureScheme scheme) {
+  const PictureColours& colours = scheme == PictureScheme::dark ? darkColours() : lightColours();
   const auto& monitors = layout.monitors();
   const DesktopArea desktop = pictureArea(layout);
   std::int64_t smallest = monitors.empty() ? 1080 : INT64_MAX;
@@ -172,15 +181,20 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << left << " " << top << " "
       << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
-      << "\" font-family=\"sans-serif\">";
+      << "\" font-family=\"sans-serif\" class=\"" << pictureClass << "\">";
   out.handTo(parts, &SvgPictureParts::opening);
-  out << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width << "\" height=\""
-      << height << "\" fill=\"#ffffff\"/>";
+  if (scheme == PictureScheme::followsViewer) {
+    out << "<style>" << std::string_view(darkSchemeStyle(pictureClass)) << "</style>";
+    out.handTo(parts);
+  }
+  out << "<rect class=\"background\" x=\"" << left << "\" y=\"" << top << "\" width=\"" << width
+      << "\" height=\"" << height << "\" fill=\"" << colours.background << "\"/>";
   out.handTo(parts);
   for (const auto& [number, m] : monitors) {
     out << "<rect class=\"monitor\" data-monitor=\"" << std::int64_t{number} << "\" x=\"" << *m.x
         << "\" y=\"" << *m.y << "\" width=\"" << m.width << "\" height=\"" << m.height
-        << "\" fill=\"#eeeeee\" stroke=\"#333333\" stroke-width=\"" << line * 2 << "\"/>";
+        << "\" fill=\"" << colours.monitorFill << "\" stroke=\"" << colours.monitorEdge
+        << "\" stroke-width=\"" << line * 2 << "\"/>";
     out.handTo(parts);
   }
   layout.forEachWindow([&](const WindowView& w) {
@@ -195,8 +209,8 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
                                              : static_cast<unsigned long long>(w.group);
     out << "<rect class=\"window\" data-group=\"" << group << "\"";
     rectAttributes(out, w.grid);
-    out << " fill=\"" << palette[magnitude % 8]
-        << "\" fill-opacity=\"0.75\" stroke=\"#ffffff\" stroke-width=\"" << line << "\"><title>"
+    out << " fill=\"" << palette[magnitude % 8] << "\" fill-opacity=\"" << colours.windowOpacity
+        << "\" stroke=\"" << colours.windowEdge << "\" stroke-width=\"" << line << "\"><title>"
         << group << ": " << size << "</title></rect>";
     out.handTo(parts);
     if (auto m = monitors.find(w.monitor); m != monitors.end())
@@ -204,37 +218,44 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
     if (w.triggerDiffers) {
       out << "<rect class=\"trigger\" data-group=\"" << group << "\"";
       rectAttributes(out, w.trigger);
-      out << " fill=\"none\" stroke=\"#222222\" stroke-width=\"" << line << "\" stroke-dasharray=\""
-          << line * 6 << " " << line * 4 << "\"/>";
+      out << " fill=\"none\" stroke=\"" << colours.triggerEdge << "\" stroke-width=\"" << line
+          << "\" stroke-dasharray=\"" << line * 6 << " " << line * 4 << "\"/>";
       out.handTo(parts);
     }
     // Written labels only where they fit; the title names every window.
-    const double roomWide = w.grid.width.toDouble();
-    const double roomHigh = w.grid.height.toDouble();
-    const double glyph = 0.6 * static_cast<double>(font);
-    const double labelWide = std::max(glyph * static_cast<double>(group.size()),
-                                      glyph / 2 * static_cast<double>(size.size()));
-    if (roomWide < labelWide + static_cast<double>(font) / 2 ||
-        roomHigh < 2.0 * static_cast<double>(font))
-      return;
-    const double cx = w.grid.left.toDouble() + roomWide / 2;
-    const double cy = w.grid.top.toDouble() + roomHigh / 2;
-    out << "<text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
-        << cy - static_cast<double>(font) / 3
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\"";
-    textAttributes(out, font);
-    out << ">" << group << "</text>";
-    out.handTo(parts);
-    out << "<text class=\"size\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\""
-        << cy + static_cast<double>(font) / 2
-        << "\" text-anchor=\"middle\" dominant-baseline=\"central\"";
-    textAttributes(out, font / 2);
-    out << ">" << size << "</text>";
+    const std::int64_t sizeFont = font / 2;
+    const LabelContent content =
+        labelContent(w.grid.width.toDouble(), w.grid.height.toDouble(), static_cast<double>(font),
+                     static_cast<double>(sizeFont), group.size(), size.size());
+    if (content == LabelContent::none) return;
+    const double cx = w.grid.left.toDouble() + w.grid.width.toDouble() / 2;
+    const double cy = w.grid.top.toDouble() + w.grid.height.toDouble() / 2;
+    const bool withSize = content == LabelContent::numberAndSize;
+    out << "<text class=\"label\" data-group=\"" << group << "\" x=\"" << cx << "\" y=\"" << cy
+        << "\" text-anchor=\"middle\"";
+    textAttributes(out, font, colours);
+    out << "><tspan class=\"number\" dy=\""
+        << (withSize ? numberBaselineWithSize : numberBaselineAlone) << "\">" << group
+        << "</tspan>";
+    if (withSize) {
+      out << "<tspan class=\"size\" x=\"" << cx << "\" dy=\"" << sizeLineBelowNumber
+          << "\" font-size=\"" << sizeFont << "\" stroke-width=\""
+          << static_cast<double>(sizeFont) / 5 << "\">" << size << "</tspan>";
+    }
+    out << "</text>";
     out.handTo(parts);
   });
   // Captions are estimated as wide as their glyphs and a line and a half high,
   // room for what a sans-serif font reaches above and below the baseline.
-  const std::int64_t captionFont = font * 2 / 3;
+  // However small a monitor is beside the picture, its caption stays a
+  // thirty-second of the picture's longer side, which reads wherever the
+  // picture fits a phone's width; but no more than a twelfth of the tallest
+  // monitor, which a row of many monitors would otherwise bury under captions.
+  std::int64_t tallest = 0;
+  for (const auto& [number, m] : monitors) tallest = std::max(tallest, m.height);
+  const std::int64_t captionFont =
+      std::max(font * 2 / 3,
+               std::min((std::max(width, height) + captionShare - 1) / captionShare, tallest / 12));
   const std::int64_t captionLine = captionFont + (captionFont + 1) / 2;
   CaptionPlaces captions;
   for (const auto& [number, m] : monitors) {
@@ -246,7 +267,7 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
     const std::int64_t y = baseline - captions.place({x, baseline - captionFont, x + wide,
                                                       baseline - captionFont + captionLine});
     out << "<text class=\"caption\" x=\"" << x << "\" y=\"" << y << "\"";
-    textAttributes(out, captionFont);
+    textAttributes(out, captionFont, colours);
     out << ">" << caption << "</text>";
     out.handTo(parts);
   }
@@ -254,7 +275,7 @@ void drawSvgPicture(const LayoutInspection& layout, SvgPictureParts& parts) {
 }
 
 void writeSvgPicture(const LayoutInspection& layout,
-                     const std::function<void(std::string_view)>& emit) {
+                     const std::function<void(std::string_view)>& emit, PictureScheme scheme) {
   FileParts file(emit);
-  drawSvgPicture(layout, file);
+  drawSvgPicture(layout, file, scheme);
 }

@@ -46,6 +46,7 @@ constexpr const char* help =
     "                          1920x1080, left to right in ascending number\n"
     "  --picture svg|png       the picture's format, whatever OUTPUT's name\n"
     "  --scale F               scale a PNG picture by F (default 1)\n"
+    "  --dark                  draw the picture in dark colours\n"
     "  --format                print each INPUT in the one layout of the language:\n"
     "                          only whitespace and the case of keywords change\n"
     "    -i                    rewrite the files instead\n"
@@ -69,7 +70,7 @@ void report(const std::string& message) {
 
 constexpr std::string_view optionNames[] = {"--check",    "--werror", "--monitor",      "--picture",
                                             "--scale",    "--format", "--keyword-case", "--import",
-                                            "--renumber", "--help",   "--version"};
+                                            "--renumber", "--help",   "--version",      "--dark"};
 
 enum class PictureFormat { FromName, Svg, Png };
 
@@ -78,6 +79,7 @@ struct Options {
   PictureFormat format = PictureFormat::FromName;
   bool werror = false;
   double scale = 1;
+  PictureScheme scheme = PictureScheme::light;
   std::map<std::int32_t, MonitorGeometry> monitors;
   std::vector<std::string> paths;
 };
@@ -102,6 +104,8 @@ Request parseOptions(const std::vector<std::string>& arguments, Options& options
       options.check = true;
     } else if (argument == "--werror") {
       options.werror = true;
+    } else if (argument == "--dark") {
+      options.scheme = PictureScheme::dark;
     } else if (argument == "--monitor" || argument.substr(0, 10) == "--monitor=" ||
                argument == "--scale" || argument.substr(0, 8) == "--scale=" ||
                argument == "--picture" || argument.substr(0, 10) == "--picture=") {
@@ -183,7 +187,7 @@ std::optional<PictureFormat> formatOfName(std::string_view output) {
 // Writes the picture of layout to output, replacing a file there only once it
 // is complete; false with the reason in error when it cannot.
 bool writePicture(const LayoutInspection& layout, const std::string& output, PictureFormat format,
-                  double scale, std::string& error) {
+                  double scale, PictureScheme scheme, std::string& error) {
   InterruptCleanup cleanup;
   FileReplacement replacement(cleanup);
   FileFailure failure = replacement.begin(output == "-" ? "/dev/stdout" : output);
@@ -194,13 +198,14 @@ bool writePicture(const LayoutInspection& layout, const std::string& output, Pic
   auto writeAll = [&](std::string_view bytes) { replacement.write(bytes); };
   if (format == PictureFormat::Png) {
     std::string svg;
-    writeSvgPicture(layout, [&](std::string_view piece) { svg += piece; });
+    writeSvgPicture(
+        layout, [&](std::string_view piece) { svg += piece; }, scheme);
     const DesktopArea desktop = pictureArea(layout);
     std::string png;
     if (!renderPng(svg, desktop.width, desktop.height, scale, png, error)) return false;
     writeAll(png);
   } else {
-    writeSvgPicture(layout, writeAll);
+    writeSvgPicture(layout, writeAll, scheme);
   }
   failure = replacement.commit();
   if (failure) error = failure.reason;
@@ -239,7 +244,7 @@ int handle(const std::string& input, const Options& options) {
   if (diagnostics.errors() > 0) return 1;
   if (output == nullptr) return 0;
   std::string error;
-  if (!writePicture(*layout, *output, format, options.scale, error)) {
+  if (!writePicture(*layout, *output, format, options.scale, options.scheme, error)) {
     report("cannot write " + shownText(*output) + ": " + error);
     return 1;
   }

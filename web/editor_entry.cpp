@@ -120,7 +120,7 @@ class PictureRecord : public SvgPictureParts {
 
 val pictureRecord(const LayoutInspection& layout) {
   PictureRecord picture;
-  drawSvgPicture(layout, picture);
+  drawSvgPicture(layout, picture, PictureScheme::followsViewer);
   return picture.record();
 }
 

@@ -107,14 +107,14 @@ TEST_F(Completion, TessaryOffersDescriptionsFirstAndAnyFileSecond) {
 
 TEST_F(Completion, TessaryPreviewOffersItsOptionsAndFiles) {
   EXPECT_EQ(listed("tessary-preview --\t"),
-            (Words{"--check", "--format", "--help", "--import", "--in-place", "--keyword-case",
-                   "--monitor", "--output", "--picture", "--renumber", "--scale", "--version",
-                   "--werror"}));
+            (Words{"--check", "--dark", "--format", "--help", "--import", "--in-place",
+                   "--keyword-case", "--monitor", "--output", "--picture", "--renumber", "--scale",
+                   "--version", "--werror"}));
   EXPECT_EQ(ran("tessary-preview --che\tn\t"), (Words{"--check", "notes.txt"}));
   EXPECT_EQ(listed("tessary-preview -\t"),
-            (Words{"--check", "--format", "--help", "--import", "--in-place", "--keyword-case",
-                   "--monitor", "--output", "--picture", "--renumber", "--scale", "--version",
-                   "--werror", "-i", "-o"}));
+            (Words{"--check", "--dark", "--format", "--help", "--import", "--in-place",
+                   "--keyword-case", "--monitor", "--output", "--picture", "--renumber", "--scale",
+                   "--version", "--werror", "-i", "-o"}));
   EXPECT_EQ(ran("tessary-preview --format -i\tl\t"), (Words{"--format", "-i", "layout.stack"}));
   EXPECT_EQ(ran("tessary-preview --picture p\tlayout.stack out.png"),
             (Words{"--picture", "png", "layout.stack", "out.png"}));

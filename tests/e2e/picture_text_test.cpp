@@ -1,5 +1,7 @@
 // The texts of tessary-preview's picture: each reads against every fill it
-// can stand on, and no monitor's caption is printed over another's.
+// can stand on, in the light and the dark scheme; a window's number and size
+// are drawn where they fit and never over each other; and no monitor's
+// caption is printed over another's or shrinks with its monitor.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -90,34 +93,97 @@ class PictureText : public ::testing::Test {
 
 // Eight windows take all the palette's colours; a second monitor over the
 // first puts its caption on a window too.
-TEST_F(PictureText, EveryTextReadsOnEveryWindowFillAndOnTheMonitor) {
-  const std::string svg = draw(
-      "MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW )\n"
-      "MONITOR 2 HSTACK ( WINDOW )\n",
-      {"--monitor", "2=1920x1080+0+0"});
-  const std::vector<Element> monitors = elementsOf(svg, "rect", "monitor");
-  ASSERT_FALSE(monitors.empty());
-  std::set<std::string> monitorFills;
-  for (const Element& m : monitors) monitorFills.insert(m.attributes.at("fill"));
-  ASSERT_EQ(monitorFills.size(), 1u);
-  const Colour monitor = colourOf(*monitorFills.begin());
+TEST_F(PictureText, EveryTextReadsOnEveryWindowFillAndOnTheMonitorInEitherScheme) {
+  for (const bool dark : {false, true}) {
+    std::vector<std::string> options{"--monitor", "2=1920x1080+0+0"};
+    if (dark) options.push_back("--dark");
+    const std::string svg = draw(
+        "MONITOR 1 HSTACK ( WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW WINDOW )\n"
+        "MONITOR 2 HSTACK ( WINDOW )\n",
+        options);
+    const std::string scheme = dark ? "dark" : "light";
+    const std::vector<Element> monitors = elementsOf(svg, "rect", "monitor");
+    ASSERT_FALSE(monitors.empty());
+    std::set<std::string> monitorFills;
+    for (const Element& m : monitors) monitorFills.insert(m.attributes.at("fill"));
+    ASSERT_EQ(monitorFills.size(), 1u);
+    const Colour monitor = colourOf(*monitorFills.begin());
 
-  std::map<std::string, Colour> fills{{"the monitor", monitor}};
-  for (const Element& w : elementsOf(svg, "rect", "window")) {
-    const std::string& fill = w.attributes.at("fill");
-    fills[fill] = over(colourOf(fill), std::stod(w.attributes.at("fill-opacity")), monitor);
-  }
-  ASSERT_EQ(fills.size(), 1u + 8u);
-
-  const std::vector<Element> texts = elementsOf(svg, "text");
-  ASSERT_EQ(texts.size(), 8u * 2 + 1 * 2 + 2);  // group and size labels, two captions
-  for (const Element& text : texts) {
-    ASSERT_TRUE(text.attributes.count("fill")) << text.text;
-    const Colour ink = colourOf(text.attributes.at("fill"));
-    for (const auto& [name, under] : fills) {
-      EXPECT_GE(contrast(ink, under), 4.5)
-          << "'" << text.text << "' in " << text.attributes.at("fill") << " on " << name;
+    std::map<std::string, Colour> fills{{"the monitor", monitor}};
+    for (const Element& w : elementsOf(svg, "rect", "window")) {
+      const std::string& fill = w.attributes.at("fill");
+      fills[fill] = over(colourOf(fill), std::stod(w.attributes.at("fill-opacity")), monitor);
     }
+    ASSERT_EQ(fills.size(), 1u + 8u);
+
+    const std::vector<Element> texts = elementsOf(svg, "text");
+    ASSERT_EQ(texts.size(), 8u + 1u + 2u);  // each window's label, two captions
+    for (const Element& text : texts) {
+      ASSERT_TRUE(text.attributes.count("fill")) << text.text;
+      const Colour ink = colourOf(text.attributes.at("fill"));
+      // The dark scheme is light text on a dark picture, the light one the reverse.
+      EXPECT_EQ(luminance(ink) > luminance(monitor), dark) << scheme;
+      for (const auto& [name, under] : fills) {
+        EXPECT_GE(contrast(ink, under), 4.5)
+            << scheme << ": text in " << text.attributes.at("fill") << " on " << name;
+      }
+    }
+  }
+}
+
+// A window's label: where its text stands and the lines it holds, each as
+// "text@dy" in the order drawn.
+struct Label {
+  std::string place;  // "x,y" as written
+  std::vector<std::string> lines;
+};
+
+std::optional<Label> labelOf(const std::string& svg, const std::string& group) {
+  const std::regex text("<text class=\"label\" data-group=\"" + group +
+                        "\" x=\"([^\"]*)\" y=\"([^\"]*)\"[^>]*>(.*?)</text>");
+  std::smatch found;
+  if (!std::regex_search(svg, found, text)) return std::nullopt;
+  Label label{found[1].str() + "," + found[2].str(), {}};
+  const std::string inside = found[3];
+  for (const Element& line : elementsOf(inside, "tspan")) {
+    label.lines.push_back(line.attributes.at("class") + " " + line.text + "@" +
+                          line.attributes.at("dy"));
+  }
+  return label;
+}
+
+// At 1920x1080 the number is 60 pixels high and the size 30: both need the
+// size's width and a margin of 30, and 132 high; the number alone 66 by 75.
+TEST_F(PictureText, EachWindowShowsItsNumberAndSizeWhereTheyFitTheNumberAloneOrNothing) {
+  struct Case {
+    int wide, high;
+    std::string place;               // the window's middle
+    std::vector<std::string> lines;  // empty: no label
+  };
+  const Case cases[] = {
+      {300, 1080, "150,540", {"number 1@0em", "size 300x1080@1.4em"}},
+      {174, 132, "87,66", {"number 1@0em", "size 174x132@1.4em"}},
+      {173, 1080, "86.5,540", {"number 1@0.36em"}},  // too narrow for "173x1080"
+      {300, 131, "150,65.5", {"number 1@0.36em"}},   // too low for two lines
+      {66, 75, "33,37.5", {"number 1@0.36em"}},
+      {65, 1080, "", {}},
+      {300, 74, "", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string wide = std::to_string(c.wide), high = std::to_string(c.high);
+    const std::string svg = draw(
+        "MONITOR 1 VSTACK ( HSTACK " + high + "! ( WINDOW " + wide + "! WINDOW ) WINDOW )\n", {});
+    const std::string name = wide + "x" + high;
+    // Every window keeps its number and size in its title, labelled or not.
+    EXPECT_NE(svg.find("<title>1: " + name + "</title>"), std::string::npos) << name;
+    const std::optional<Label> label = labelOf(svg, "1");
+    if (c.lines.empty()) {
+      EXPECT_FALSE(label) << name;
+      continue;
+    }
+    ASSERT_TRUE(label) << name;
+    EXPECT_EQ(label->place, c.place) << name;
+    EXPECT_EQ(label->lines, c.lines) << name;
   }
 }
 
@@ -187,6 +253,35 @@ TEST_F(PictureText, CaptionsOfMonitorsDrawnOverOneAnotherStayApart) {
     std::vector<std::string> places;
     for (const CaptionBox& box : boxes) places.push_back(box.place);
     EXPECT_EQ(places, c.places) << c.name;
+  }
+}
+
+// A caption is a thirty-second of the picture's longer side, whatever its
+// monitor's size, up to a twelfth of the tallest monitor.
+TEST_F(PictureText, CaptionsKeepTheirSizeBesideThePictureNotTheirMonitor) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> monitors;
+    std::string font;  // every caption's
+  };
+  const Case cases[] = {
+      {"one monitor", {"1=1920x1080"}, "60"},
+      {"a phone beside a monitor", {"1=390x844", "2=1920x1080"}, "73"},
+      {"a phone alone", {"1=390x844"}, "27"},
+      {"a row of three", {"1=1920x1080", "2=1920x1080", "3=1920x1080"}, "90"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options;
+    std::string description;
+    for (const std::string& m : c.monitors) {
+      options.insert(options.end(), {"--monitor", m});
+      description += "MONITOR " + m.substr(0, m.find('=')) + " HSTACK ( WINDOW )\n";
+    }
+    const std::string svg = draw(description, options);
+    const std::vector<Element> captions = elementsOf(svg, "text", "caption");
+    ASSERT_EQ(captions.size(), c.monitors.size()) << c.name;
+    for (const Element& caption : captions)
+      EXPECT_EQ(caption.attributes.at("font-size"), c.font) << c.name << ": " << caption.text;
   }
 }
 

@@ -158,11 +158,15 @@ TEST_F(Preview, MarksWhatTheWarningsAreAbout) {
 
 TEST_F(Preview, LabelsEachWindowWithItsGroupNumberAndSizeInPixels) {
   std::string svg = draw(sidebarBesideColumns, {"--monitor", "1=2560x1440"});
-  const std::regex label("<text class=\"(label|size)\" data-group=\"(\\d+)\"[^>]*>([^<]*)</text>");
+  const std::regex label(
+      "<(?:text class=\"label\" data-group=\"(\\d+)\"[^>]*><)?tspan "
+      "class=\"(?:number|size)\"[^>]*>([^<]*)</tspan>");
   std::vector<std::string> labels;
+  std::string group;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
        ++it) {
-    labels.push_back((*it)[2].str() + ":" + (*it)[3].str());
+    if ((*it)[1].matched) group = (*it)[1].str();
+    labels.push_back(group + ":" + (*it)[2].str());
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"1:1", "1:300x1440", "2:2", "2:753.33x1440", "3:3",
                                               "3:1506.67x1440"}));

@@ -77,7 +77,8 @@ export function pictureResized(width) {
 /**
  * Sizes the labels in screen pixels, whatever the picture's scale: the SVG's
  * units are the monitors' pixels, so a label's size is divided by the scale.
- * A window too small for its size text shows its group number alone.
+ * A window too small for its size text shows its group number alone, and one
+ * too small for that no label: its title still names it.
  * @param {Element[]} [changed] only these elements are new: the others are fitted
  */
 function fitLabels(changed) {
@@ -90,14 +91,21 @@ function fitLabels(changed) {
   if (svg.style.getPropertyValue('--screen-pixel') !== screenPixel) svg.style.setProperty('--screen-pixel', screenPixel);
   /** @type {Map<string, Element>} */
   const windows = new Map();
-  const sizes = changed ? changed.filter((e) => e.matches('text.size')) : [...svg.querySelectorAll('text.size')];
+  const labels = changed ? changed.filter((e) => e.matches('text.label')) : [...svg.querySelectorAll('text.label')];
   const rects = changed ? changed.filter((e) => e.matches('rect.window')) : svg.querySelectorAll('rect.window');
   for (const rect of rects) windows.set(rect.getAttribute('data-group') ?? '', rect);
-  for (const size of sizes) {
-    const group = size.getAttribute('data-group') ?? '';
+  // The style's font sizes, 18 and 12 pixels, a glyph 0.6 of that wide, and a margin.
+  const wideFor = (/** @type {Element | null} */ text, /** @type {number} */ font) => 0.6 * font * (text?.textContent?.length ?? 0) + font / 2;
+  for (const label of labels) {
+    const group = label.getAttribute('data-group') ?? '';
     const rect = windows.get(group) ?? svg.querySelector(`rect.window[data-group="${CSS.escape(group)}"]`);
-    const small = !rect || Number(rect.getAttribute('width')) * scale < 72 || Number(rect.getAttribute('height')) * scale < 44;
-    if (size.classList.contains('hidden') !== small) size.classList.toggle('hidden', small);
+    const wide = Number(rect?.getAttribute('width')) * scale;
+    const high = Number(rect?.getAttribute('height')) * scale;
+    const size = label.querySelector('tspan.size');
+    const none = !rect || !(wide >= wideFor(label.querySelector('tspan.number'), 18) && high >= 24);
+    const alone = none || !(wide >= Math.max(72, wideFor(size, 12)) && high >= 44);
+    if (label.classList.contains('hidden') !== none) label.classList.toggle('hidden', none);
+    if (size && size.classList.contains('hidden') !== alone) size.classList.toggle('hidden', alone);
   }
 }
 

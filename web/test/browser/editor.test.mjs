@@ -471,7 +471,7 @@ describe('the editor never misleads', () => {
     await context.close();
   });
 
-  test('draws every text to read on every window fill and on the monitor, in a light and a dark colour scheme', async () => {
+  test('draws a light picture in a light colour scheme and a dark one in a dark scheme, every text to read on every window fill and on the monitor', async () => {
     // Eight windows: every colour the picture gives windows.
     const text = `MONITOR 1 HSTACK ( ${'WINDOW '.repeat(8)})\n`;
     for (const colorScheme of ['light', 'dark']) {
@@ -483,10 +483,15 @@ describe('the editor never misleads', () => {
           texts: style('#picture svg text').map((s) => s.fill),
           windows: style('#picture rect.window').map((s) => ({ fill: s.fill, opacity: Number(s.fillOpacity) })),
           monitors: style('#picture rect.monitor').map((s) => s.fill),
+          background: style('#picture rect.background').map((s) => s.fill),
         };
       });
-      assert.equal(drawn.texts.length, 8 * 2 + 1, colorScheme);
+      assert.equal(drawn.texts.length, 8 + 1, colorScheme);
       const monitor = channels(drawn.monitors[0]);
+      // The picture takes the page's scheme: dark behind light text, or the reverse.
+      const lighter = (a, b) => contrast(a, [0, 0, 0]) > contrast(b, [0, 0, 0]);
+      for (const ink of drawn.texts) assert.equal(lighter(channels(ink), monitor), colorScheme === 'dark', `${colorScheme}: ${ink} on ${drawn.monitors[0]}`);
+      assert.equal(lighter([128, 128, 128], channels(drawn.background[0])), colorScheme === 'dark', `${colorScheme}: the background ${drawn.background[0]}`);
       const fills = new Map([['the monitor', monitor]]);
       for (const { fill, opacity } of drawn.windows) fills.set(fill, over(channels(fill), opacity, monitor));
       assert.equal(fills.size, 1 + 8, colorScheme);
@@ -496,8 +501,40 @@ describe('the editor never misleads', () => {
           assert.ok(ratio >= 4.5, `${colorScheme}: text in ${ink} on ${name} is ${ratio.toFixed(2)}:1`);
         }
       }
+      // The window pointed at is marked in a colour that stands out from its fill.
+      await page.hover('#picture rect.window[data-group="1"]', { force: true });
+      await page.waitForSelector('#picture rect.window.marked');
+      const mark = await page.$eval('#picture rect.window.marked', (r) => ({ stroke: getComputedStyle(r).stroke, fill: getComputedStyle(r).fill }));
+      const markRatio = contrast(channels(mark.stroke), fills.get(mark.fill));
+      assert.ok(markRatio >= 3, `${colorScheme}: the mark in ${mark.stroke} is ${markRatio.toFixed(2)}:1`);
       await context.close();
     }
+  });
+
+  test('on a phone, a window shows its number over its size, the number alone, or nothing, each inside the window', async () => {
+    const text = 'MONITOR 1 HSTACK ( WINDOW 700! WINDOW 300! VSTACK ( WINDOW WINDOW 60! ) WINDOW 60! WINDOW 10! )\n';
+    const { page, context } = await openEditor(browser, address + fragmentOf(text), { viewport: { width: 360, height: 740 } });
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 6);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#picture rect.window')].map((rect) => {
+      const group = rect.getAttribute('data-group');
+      const seen = (/** @type {Element | null} */ e) => e !== null && getComputedStyle(e).display !== 'none' && getComputedStyle(e.parentElement ?? e).display !== 'none';
+      const box = (/** @type {Element} */ e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+      const label = document.querySelector(`#picture text.label[data-group="${group}"]`);
+      const lines = label ? [...label.querySelectorAll('tspan')].filter(seen).map((t) => ({ text: t.textContent, ...box(t) })) : [];
+      return { group, window: box(rect), lines };
+    }));
+    const texts = Object.fromEntries(shown.map((w) => [w.group, w.lines.map((l) => l.text)]));
+    // Shown at a phone's width, near 0.18 of their pixels: 700 and 850 wide take
+    // both lines, 300 the number, 60 high or wide not even that.
+    assert.deepEqual(texts, { 1: ['1', '700x1080'], 2: ['2'], 3: ['3', '850x1020'], 4: [], 5: [], 6: [] });
+    for (const { group, window, lines } of shown) {
+      for (const line of lines) {
+        const inside = line.left >= window.left && line.right <= window.right && line.top >= window.top && line.bottom <= window.bottom;
+        assert.ok(inside, `window ${group}: ${JSON.stringify(line)} in ${JSON.stringify(window)}`);
+      }
+      if (lines.length === 2) assert.ok(lines[0].bottom <= lines[1].top, `window ${group}: ${JSON.stringify(lines)}`);
+    }
+    await context.close();
   });
 
   test('keeps the captions of monitors set at one origin apart', async () => {
