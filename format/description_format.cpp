@@ -2,18 +2,14 @@
 
 #include <cctype>
 
-#include "reader/parser.h"
-#include "reader/text_input.h"
+#include "reader/syntax_tree.h"
 #include "reader/text_mode_offsets.h"
-#include "reader/text_reader.h"
 
 namespace {
 
-bool isKeyword(std::int32_t code) {
-  return code == MONITOR || code == WINDOW || code == HSTACK || code == VSTACK;
-}
-bool isElementStart(std::int32_t code) {
-  return code == WINDOW || code == HSTACK || code == VSTACK;
+bool isKeyword(TokenKind kind) {
+  return kind == TokenKind::Monitor || kind == TokenKind::Window || kind == TokenKind::Hstack ||
+         kind == TokenKind::Vstack;
 }
 
 struct Comment {
@@ -27,68 +23,58 @@ struct Gap {
   std::size_t newlinesAfter = 0;
 };
 
-Gap readGap(std::string_view gap) {
-  Gap result;
-  std::size_t newlines = 0;
-  for (std::size_t i = 0; i < gap.size();) {
-    if (gap[i] == '#') {
-      std::size_t end = gap.find('\n', i);
-      if (end == std::string_view::npos) end = gap.size();
-      std::string_view text = gap.substr(i, end - i);
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-      result.comments.push_back({newlines, text});
-      newlines = 0;
-      i = end;
-      continue;
-    }
-    if (gap[i] == '\n') ++newlines;
-    ++i;
-  }
-  result.newlinesAfter = newlines;
-  return result;
-}
-
-struct ReadTokenPlace {
-  std::int32_t code;
-  std::size_t offset;  // in the text-mode text
-  std::size_t length;
-};
-
+// Lays a description the converter accepts out by its tree: each token is
+// placed by what it is to the node that holds it.
 class Formatter {
  public:
-  Formatter(std::string_view text, const std::vector<ReadTokenPlace>& tokens, std::size_t readEnd,
-            const FormatOptions& options)
-      : text_(text), tokens_(tokens), readEnd_(readEnd), options_(options) {
-    matchParentheses();
-  }
+  Formatter(const SyntaxTree& tree, const FormatOptions& options)
+      : tree_(tree), options_(options) {}
 
-  // The formatted text in text-mode form, and where each token starts in it.
-  std::string run(std::vector<std::size_t>& starts) {
-    std::vector<bool> joinedAt;  // for each open '(' on the way: its stack is on one line
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      const ReadTokenPlace& t = tokens_[i];
-      const Gap gap = readGap(text_.substr(gapStart(i), t.offset - gapStart(i)));
+  // The formatted text with LF line ends, where each token the converter
+  // reads starts in it, and the token where the converter stops reading.
+  std::string run(std::vector<std::size_t>& starts, std::uint32_t& stop) {
+    std::vector<std::uint32_t> open{0};  // the nodes the token is in, the description first
+    std::vector<bool> joinedAt;          // for each stack whose '(' is written: it is on one line
+    std::uint32_t nextNode = 1;
+    std::uint32_t gapBegin = 0;
+    for (std::uint32_t i = 0; i < tree_.tokens.size(); ++i) {
+      const SyntaxToken& t = tree_.tokens[i];
+      if (t.trivia()) continue;
+      // The end of input, or a NUL byte, which the parser takes for it.
+      if (t.code == 0) {
+        stop = i;
+        break;
+      }
+      while (!open.empty() && tree_.nodes[open.back()].lastToken < i) open.pop_back();
+      while (nextNode < tree_.nodes.size() && tree_.nodes[nextNode].firstToken == i)
+        open.push_back(nextNode++);
+      const std::uint32_t owner = open.back();
+      const SyntaxNode& node = tree_.nodes[owner];
+
+      const Gap gap = readGap(gapBegin, i);
       const bool inJoined = !joinedAt.empty() && joinedAt.back();
       const std::size_t depth = joinedAt.size();
+      const bool element =
+          (node.kind == SyntaxNodeKind::Window || node.kind == SyntaxNodeKind::Stack) &&
+          i == node.firstToken && tree_.nodes[node.parent].kind == SyntaxNodeKind::Stack;
       Place place = Place::Space;
       std::size_t indent = 2 * depth + 2;  // a token that continues a line broken by a comment
-      if (i == 0) {
+      if (starts.empty()) {
         place = Place::Start;
         indent = 0;
-      } else if (t.code == MONITOR) {
+      } else if (node.kind == SyntaxNodeKind::Monitor && i == node.firstToken) {
         place = Place::Break;
         indent = 0;
-      } else if (isElementStart(t.code) && depth > 0 && !inJoined) {
+      } else if (element && !inJoined) {
         place = Place::Break;
         indent = 2 * depth;
-      } else if (t.code == RPAREN && !inJoined) {
+      } else if (i == node.close && !inJoined) {
         place = Place::Break;
         indent = 2 * (depth - 1);
       }
       // Comments on lines of their own stand where the elements of this level do.
       const std::size_t commentIndent =
-          place == Place::Break && t.code != RPAREN ? indent : 2 * depth;
+          place == Place::Break && i != node.close ? indent : 2 * depth;
       const bool broken = writeComments(gap, commentIndent);
       if (place == Place::Break || broken) {
         lineEnd(gap.newlinesAfter >= 2);
@@ -98,11 +84,11 @@ class Formatter {
       }
       starts.push_back(out_.size());
       writeToken(t);
-      if (t.code == LPAREN) joinedAt.push_back(fitsOnOneLine(i));
-      if (t.code == RPAREN && !joinedAt.empty()) joinedAt.pop_back();
+      if (i == node.open) joinedAt.push_back(fitsOnOneLine(owner));
+      if (i == node.close) joinedAt.pop_back();
+      gapBegin = i + 1;
     }
-    writeComments(
-        readGap(text_.substr(gapStart(tokens_.size()), readEnd_ - gapStart(tokens_.size()))), 0);
+    writeComments(readGap(gapBegin, stop), 0);
     lineEnd(false);
     return out_;
   }
@@ -110,32 +96,37 @@ class Formatter {
  private:
   enum class Place { Start, Space, Break };
 
-  std::size_t gapStart(std::size_t i) const {
-    return i == 0 ? 0 : tokens_[i - 1].offset + tokens_[i - 1].length;
-  }
-
-  void matchParentheses() {
-    closing_.assign(tokens_.size(), 0);
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (tokens_[i].code == LPAREN) open.push_back(i);
-      if (tokens_[i].code == RPAREN && !open.empty()) {
-        closing_[open.back()] = i;
-        open.pop_back();
+  // The trivia of tokens [begin, end), which the caller knows to be trivia.
+  Gap readGap(std::uint32_t begin, std::uint32_t end) const {
+    Gap result;
+    std::size_t newlines = 0;
+    for (std::uint32_t k = begin; k < end; ++k) {
+      const SyntaxToken& t = tree_.tokens[k];
+      std::string_view text = tree_.textOf(t);
+      if (t.kind == TokenKind::Comment) {
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+          text.remove_suffix(1);
+        result.comments.push_back({newlines, text});
+        newlines = 0;
+        continue;
       }
+      for (char c : text) newlines += c == '\n';
     }
+    result.newlinesAfter = newlines;
+    return result;
   }
 
   // A stack of windows alone, with no comment inside, whose line stays within the width.
-  bool fitsOnOneLine(std::size_t open) const {
-    const std::size_t close = closing_[open];
+  bool fitsOnOneLine(std::uint32_t stack) const {
+    const SyntaxNode& node = tree_.nodes[stack];
+    for (std::uint32_t c = stack + 1; c < node.subtreeEnd; ++c) {
+      if (tree_.nodes[c].kind == SyntaxNodeKind::Stack) return false;
+    }
     std::size_t column = out_.size() - lineStart();
-    for (std::size_t k = open + 1; k <= close; ++k) {
-      const ReadTokenPlace& t = tokens_[k];
-      if (t.code == HSTACK || t.code == VSTACK) return false;
-      if (text_.substr(gapStart(k), t.offset - gapStart(k)).find('#') != std::string_view::npos)
-        return false;
-      column += 1 + t.length;
+    for (std::uint32_t k = node.open + 1; k <= node.close; ++k) {
+      const SyntaxToken& t = tree_.tokens[k];
+      if (t.kind == TokenKind::Comment) return false;
+      if (!t.trivia()) column += 1 + t.bytes.size();
     }
     return column <= options_.lineWidth;
   }
@@ -170,9 +161,9 @@ class Formatter {
     return !gap.comments.empty();
   }
 
-  void writeToken(const ReadTokenPlace& t) {
-    std::string_view written = text_.substr(t.offset, t.length);
-    if (!isKeyword(t.code) || options_.keywordCase == KeywordCase::Keep) {
+  void writeToken(const SyntaxToken& t) {
+    const std::string_view written = tree_.textOf(t);
+    if (!isKeyword(t.kind) || options_.keywordCase == KeywordCase::Keep) {
       out_ += written;
       return;
     }
@@ -183,11 +174,8 @@ class Formatter {
     }
   }
 
-  std::string_view text_;
-  const std::vector<ReadTokenPlace>& tokens_;
-  std::size_t readEnd_;
+  const SyntaxTree& tree_;
   const FormatOptions& options_;
-  std::vector<std::size_t> closing_;
   std::string out_;
 };
 
@@ -202,30 +190,23 @@ std::optional<KeywordCase> keywordCaseNamed(std::string_view name) {
 
 std::optional<FormattedDescription> formatDescription(std::string_view bytes,
                                                       const FormatOptions& options) {
-  std::vector<ReadTokenPlace> tokens;
-  const ReadDescription read = readDescription(bytes, [&](const ReadToken& t) {
-    if (t.code != 0)
-      tokens.push_back(
-          {t.code, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
-  });
-  if (read.result != ParseAccepted || read.failure != nullptr) return std::nullopt;
-  const ReadToken& stop = read.stop;
+  const SyntaxTree tree = parseSyntaxTree(bytes);
+  if (!tree.errors.empty() || tree.failure != nullptr) return std::nullopt;
 
-  const std::string text = textModeText(bytes);
-  const TextModeOffsets offsets(bytes);
-  // A NUL byte ends the input for the parser; the converter reads nothing after it.
-  const std::size_t readEnd = stop.atEnd ? text.size() : static_cast<std::size_t>(stop.offset);
   std::vector<std::size_t> starts;
-  const std::string formatted = Formatter(text, tokens, readEnd, options).run(starts);
+  std::uint32_t stop = 0;
+  const std::string formatted = Formatter(tree, options).run(starts, stop);
 
   FormattedDescription result;
-  const bool crlf = offsets.crlfLines();
+  const bool crlf = TextModeOffsets(bytes).crlfLines();
   std::size_t newlines = 0;
   std::size_t next = 0;
+  std::uint32_t token = 0;
   for (std::size_t i = 0; i < formatted.size(); ++i) {
     for (; next < starts.size() && starts[next] == i; ++next) {
-      result.tokens.push_back({offsets.byteOffset(tokens[next].offset), i + (crlf ? newlines : 0),
-                               tokens[next].length});
+      while (tree.tokens[token].trivia()) ++token;
+      const SyntaxToken& t = tree.tokens[token++];
+      result.tokens.push_back({t.bytes.begin, i + (crlf ? newlines : 0), t.bytes.size()});
     }
     if (formatted[i] == '\n') {
       ++newlines;
@@ -233,7 +214,7 @@ std::optional<FormattedDescription> formatDescription(std::string_view bytes,
     }
     result.bytes += formatted[i];
   }
-  const std::size_t unread = stop.atEnd ? offsets.readEnd() : offsets.byteOffset(readEnd);
+  const std::size_t unread = tree.tokens[stop].bytes.begin;
   result.tokens.push_back({unread, result.bytes.size(), 0});
   result.bytes.append(bytes.substr(unread));
   return result;

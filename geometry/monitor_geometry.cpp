@@ -56,6 +56,19 @@ bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeom
   return true;
 }
 
+std::vector<MonitorSetting> readMonitorSettings(std::string_view text) {
+  constexpr std::string_view separators = ";, \t\r\n";
+  std::vector<MonitorSetting> settings;
+  for (std::size_t at = 0; (at = text.find_first_not_of(separators, at)) != text.npos;) {
+    const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+    MonitorSetting& s = settings.emplace_back();
+    s.text = text.substr(at, end - at);
+    parseMonitorOption(s.text, s.number, s.geometry, s.error);
+    at = end;
+  }
+  return settings;
+}
+
 std::map<std::int32_t, MonitorGeometry> arrangeMonitors(
     const std::set<std::int32_t>& used, const std::map<std::int32_t, MonitorGeometry>& given) {
   std::map<std::int32_t, MonitorGeometry> monitors;

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/rational.h"
 #include "layout/placeholder.h"
@@ -26,6 +27,20 @@ inline constexpr std::int64_t farthestMonitorOrigin = 1000000000;
 // Reads "N=WIDTHxHEIGHT[+X+Y]" (X and Y may be given with '-' for negative).
 bool parseMonitorOption(std::string_view text, std::int32_t& number, MonitorGeometry& geometry,
                         std::string& error);
+
+// One setting of a list, as parseMonitorOption reads it.
+struct MonitorSetting {
+  std::string text;  // as written
+  std::int32_t number = 0;
+  MonitorGeometry geometry;
+  std::string error;  // why it cannot be read; empty when it can
+};
+
+// The settings of a list such as "1=1920x1080;2=1080x1920+1920+0", in their
+// order: each front end's one way to read several monitors from one text.
+// They are separated by ';', ',' or blanks (spaces, tabs, line breaks), any
+// number of them.
+std::vector<MonitorSetting> readMonitorSettings(std::string_view text);
 
 // Every monitor used or given, each with a size and an origin: in ascending
 // number, one after another from left to right unless an origin was given.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(MonitorOption, ReadsSizeAndOptionalOrigin) {
@@ -75,6 +79,54 @@ TEST(MonitorOption, RefusesAnythingElseSayingWhatItTakes) {
     EXPECT_FALSE(parseMonitorOption(text, number, g, error)) << text;
     EXPECT_EQ(error, message) << text;
   }
+}
+
+// What each setting of a list reads as: "N WxH+X+Y", or "error: " and why.
+std::vector<std::string> listRead(std::string_view text) {
+  std::vector<std::string> read;
+  for (const MonitorSetting& s : readMonitorSettings(text)) {
+    std::string& one = read.emplace_back();
+    if (!s.error.empty()) {
+      one += "error: ";
+      one += s.error;
+      continue;
+    }
+    one += std::to_string(s.number);
+    one += ' ';
+    one += std::to_string(s.geometry.width);
+    one += 'x';
+    one += std::to_string(s.geometry.height);
+    if (s.geometry.x) {
+      one += '+';
+      one += std::to_string(*s.geometry.x);
+      one += '+';
+      one += std::to_string(*s.geometry.y);
+    }
+  }
+  return read;
+}
+
+TEST(MonitorSettings, AListIsSeparatedBySemicolonsCommasOrBlanks) {
+  using Read = std::vector<std::string>;
+  const std::pair<const char*, Read> cases[] = {
+      {"", {}},
+      {" ;, \t\r\n", {}},
+      {"1=1920x1080", {"1 1920x1080"}},
+      // As the page writes it, and as a link keeps it.
+      {"1=1920x1080;2=1080x1920+1920+0", {"1 1920x1080", "2 1080x1920+1920+0"}},
+      // As a language server's settings give it in one string.
+      {"1=2560x1440, 2=1920x1080\n3=800x600", {"1 2560x1440", "2 1920x1080", "3 800x600"}},
+      {";;1=10x10;;", {"1 10x10"}},
+      {"1=10x10 2=0x5 3=nonsense",
+       {"1 10x10", "error: --monitor 2=0x5: width and height must be from 1 to 1000000 pixels",
+        "error: --monitor takes N=WIDTHxHEIGHT[+X+Y], not '3=nonsense'"}},
+      // A setting's parts are not separated: "1 = 10x10" is three wrong ones.
+      {"1 = 10x10",
+       {"error: --monitor takes N=WIDTHxHEIGHT[+X+Y], not '1'",
+        "error: --monitor takes N=WIDTHxHEIGHT[+X+Y], not '='",
+        "error: --monitor takes N=WIDTHxHEIGHT[+X+Y], not '10x10'"}},
+  };
+  for (const auto& [text, read] : cases) EXPECT_EQ(listRead(text), read) << text;
 }
 
 TEST(ArrangeMonitors, PlacesMonitorsLeftToRightInAscendingNumber) {

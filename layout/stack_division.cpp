@@ -56,7 +56,8 @@ OpenStack openStack(const LayoutNode* node, Measure left, Measure width, Measure
 }
 
 // The extent of the stack's next child on the divided axis; false when it does not fit.
-bool extentOf(OpenStack& s, const LayoutNode* child, Measure& extent) {
+// Inline in both walks: it is on the converter's path for every window.
+inline bool extentOf(OpenStack& s, const LayoutNode* child, Measure& extent) {
   if (child->fixed != 0) {
     extent = {makeFraction(0), makeFraction(child->amount)};
     return true;
@@ -84,19 +85,16 @@ bool advance(OpenStack& s) {
   return fits(s.cursor);
 }
 
-}  // namespace
-
-bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width,
-                  Measure top, Measure height) {
-  return placements.append({monitor, left, width, top, height});
-}
-
-LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node,
-                        Measure left, Measure width, Measure top, Measure height) {
+// Divides the area among the node's windows, depth first: sink.window(l, w,
+// t, h) takes each window's area, false when it cannot; sink.stack(node, l,
+// w, t, h) is told each stack's, before the stacks inside it.
+template <typename Sink>
+LayoutStatus divide(Sink& sink, const LayoutNode* node, Measure left, Measure width, Measure top,
+                    Measure height) {
   if (node->kind != HStack && node->kind != VStack) {
-    return addPlacement(placements, monitor, left, width, top, height) ? LayoutStatus::Done
-                                                                       : LayoutStatus::OutOfMemory;
+    return sink.window(left, width, top, height) ? LayoutStatus::Done : LayoutStatus::OutOfMemory;
   }
+  sink.stack(*node, left, width, top, height);
   std::vector<OpenStack> open;
   open.push_back(openStack(node, left, width, top, height));
   for (;;) {
@@ -115,17 +113,57 @@ LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, con
     const Measure& t = s.horizontal ? s.acrossStart : s.cursor;
     const Measure& h = s.horizontal ? s.acrossExtent : s.childExtent;
     if (child->kind == HStack || child->kind == VStack) {
+      sink.stack(*child, l, w, t, h);
       OpenStack inner = openStack(child, l, w, t, h);
       open.push_back(inner);  // s is not used again until this stack is done
       continue;
     }
-    if (!addPlacement(placements, monitor, l, w, t, h)) return LayoutStatus::OutOfMemory;
+    if (!sink.window(l, w, t, h)) return LayoutStatus::OutOfMemory;
     if (!advance(s)) return LayoutStatus::TooFine;
   }
 }
 
+// The windows' placements, appended to a list.
+struct PlacementSink {
+  PlacementSequence& placements;
+  std::int32_t monitor;
+  bool window(Measure l, Measure w, Measure t, Measure h) {
+    return addPlacement(placements, monitor, l, w, t, h);
+  }
+  void stack(const LayoutNode&, Measure, Measure, Measure, Measure) {}
+};
+
+// The stacks' areas, each handed on.
+struct StackSink {
+  const StackArea& each;
+  bool window(Measure, Measure, Measure, Measure) { return true; }
+  void stack(const LayoutNode& node, Measure l, Measure w, Measure t, Measure h) {
+    each(node, l, w, t, h);
+  }
+};
+
+const Measure monitorStart{makeFraction(0), makeFraction(0)};
+const Measure monitorWhole{makeFraction(1), makeFraction(0)};
+
+}  // namespace
+
+bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure left, Measure width,
+                  Measure top, Measure height) {
+  return placements.append({monitor, left, width, top, height});
+}
+
+LayoutStatus layoutNode(PlacementSequence& placements, std::int32_t monitor, const LayoutNode* node,
+                        Measure left, Measure width, Measure top, Measure height) {
+  PlacementSink sink{placements, monitor};
+  return divide(sink, node, left, width, top, height);
+}
+
 LayoutStatus layoutMonitor(PlacementSequence& placements, const MonitorEntry& entry) {
-  Measure start{makeFraction(0), makeFraction(0)};
-  Measure whole{makeFraction(1), makeFraction(0)};
-  return layoutNode(placements, entry.monitor, entry.node, start, whole, start, whole);
+  return layoutNode(placements, entry.monitor, entry.node, monitorStart, monitorWhole, monitorStart,
+                    monitorWhole);
+}
+
+LayoutStatus layoutMonitorStacks(const MonitorEntry& entry, const StackArea& each) {
+  StackSink sink{each};
+  return divide(sink, entry.node, monitorStart, monitorWhole, monitorStart, monitorWhole);
 }

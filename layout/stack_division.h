@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "layout/fraction.h"
 #include "layout/placement_list.h"
@@ -24,3 +25,12 @@ bool addPlacement(PlacementSequence& placements, std::int32_t monitor, Measure l
 
 // The area of a whole monitor: left 0, width 1, top 0, height 1, no pixels.
 LayoutStatus layoutMonitor(PlacementSequence& placements, const MonitorEntry& entry);
+
+// A stack's area in a monitor's division: its left, width, top and height.
+using StackArea = std::function<void(const LayoutNode& stack, Measure left, Measure width,
+                                     Measure top, Measure height)>;
+
+// Divides a whole monitor as layoutMonitor does, and hands on each stack's
+// area instead of the windows' placements: each stack before the stacks
+// inside it, as their keywords stand in the text.
+LayoutStatus layoutMonitorStacks(const MonitorEntry& entry, const StackArea& each);

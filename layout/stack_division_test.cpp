@@ -75,6 +75,34 @@ TEST_F(StackDivision, NestedStackInsideARelativeChild) {
   EXPECT_EQ(placements(), expected);
 }
 
+TEST_F(StackDivision, StackAreasAreTheWindowsDivisionInTheOrderOfTheText) {
+  // MONITOR 2 HSTACK ( WINDOW VSTACK 2 ( WINDOW HSTACK 50! ( WINDOW ) ) WINDOW 200! )
+  LayoutNode* root =
+      hs({win(), stackOf(VStack, 2, false, {win(), stackOf(HStack, 50, true, {win()})}), px(200)});
+  ASSERT_EQ(layout(2, root), LayoutStatus::Done);
+  struct Area {
+    std::int32_t kind;
+    Measure left, width, top, height;
+    bool operator==(const Area&) const = default;
+  };
+  std::vector<Area> areas;
+  ASSERT_EQ(
+      layoutMonitorStacks(*trees_.back().first(),
+                          [&](const LayoutNode& stack, Measure l, Measure w, Measure t, Measure h) {
+                            areas.push_back({stack.kind, l, w, t, h});
+                          }),
+      LayoutStatus::Done);
+  const std::vector<WindowPlacement> p = placements();
+  ASSERT_EQ(p.size(), 4u);
+  // The inner stacks stand where the windows beside them leave room.
+  const std::vector<Area> expected{
+      {HStack, none, whole, none, whole},
+      {VStack, p[1].left, p[1].width, none, whole},
+      {HStack, p[2].left, p[2].width, p[1].height, m(zero, {50, 1})},
+  };
+  EXPECT_EQ(areas, expected);
+}
+
 TEST_F(StackDivision, StackInsideAFixedChild) {
   // HSTACK ( VSTACK 300! ( WINDOW WINDOW ) WINDOW )
   ASSERT_EQ(layout(1, hs({stackOf(VStack, 300, true, {win(), win()}), win()})), LayoutStatus::Done);

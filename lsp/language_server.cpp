@@ -4,6 +4,7 @@
 #include <cctype>
 #include <new>
 
+#include "geometry/monitor_geometry.h"
 #include "inspection/close_word.h"
 #include "lsp/grid_import_command.h"
 #include "lsp/message_nesting.h"
@@ -351,15 +352,8 @@ void LanguageServer::readSettings(const Json& given) {
     std::vector<std::string> listed;
     const Json& monitors = settings["monitors"];
     if (monitors.is_string()) {
-      std::string text = monitors.get<std::string>();
-      std::replace_if(
-          text.begin(), text.end(), [](char c) { return c == ';' || c == ','; }, ' ');
-      std::size_t at = 0;
-      while ((at = text.find_first_not_of(" \t\n", at)) != std::string::npos) {
-        const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
-        listed.push_back(text.substr(at, end - at));
-        at = end;
-      }
+      for (const MonitorSetting& setting : readMonitorSettings(monitors.get<std::string>()))
+        listed.push_back(setting.text);
     } else if (monitors.is_array()) {
       for (const Json& m : monitors) {
         if (m.is_string())

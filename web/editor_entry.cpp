@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "format/description_format.h"
+#include "geometry/monitor_geometry.h"
 #include "import/grid_import.h"
 #include "inspection/description_inspection.h"
 #include "inspection/grid_reader.h"
@@ -127,16 +128,12 @@ val pictureRecord(const LayoutInspection& layout) {
 // "1=1920x1080;2=1080x1920+1920+0": each monitor as --monitor takes it.
 bool readGeometry(std::string_view text, std::map<std::int32_t, MonitorGeometry>& given,
                   std::string& error) {
-  while (!text.empty()) {
-    std::size_t end = text.find(';');
-    std::string_view one = text.substr(0, end);
-    std::int32_t number = 0;
-    MonitorGeometry geometry;
-    if (!one.empty()) {
-      if (!parseMonitorOption(one, number, geometry, error)) return false;
-      given[number] = geometry;
+  for (const MonitorSetting& setting : readMonitorSettings(text)) {
+    if (!setting.error.empty()) {
+      error = setting.error;
+      return false;
     }
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    given[setting.number] = setting.geometry;
   }
   return true;
 }
