@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "output/grid_writer.h"
 #include "reader/parser.h"
 #include "reader/text_reader.h"
+#include "tests/mutated_descriptions.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -56,18 +56,8 @@ bool expectSameGrid(const std::string& bytes, const std::string& name) {
   return true;
 }
 
-std::vector<std::string> fixturePaths() {
-  std::vector<std::string> paths;
-  std::istringstream folders(FIXTURE_DIRS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    for (const std::string& name : stackFileNames(folder))
-      paths.push_back(folder + "/" + name + ".stack");
-  }
-  return paths;
-}
-
 TEST(GridIdentity, EveryFixtureAndExample) {
-  const std::vector<std::string> paths = fixturePaths();
+  const std::vector<std::string> paths = descriptionPathsIn(FIXTURE_DIRS);
   ASSERT_GT(paths.size(), 30u);
   std::size_t formatted = 0;
   for (const std::string& path : paths) formatted += expectSameGrid(readFileBytes(path), path);
@@ -103,29 +93,9 @@ const std::vector<std::string> pieces = {
     "#",
 };
 
-std::string mutate(const std::string& text, std::mt19937& random) {
-  std::string mutated = text;
-  const std::size_t at = std::uniform_int_distribution<std::size_t>(0, mutated.size())(random);
-  switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-    case 0:
-    case 1:
-      mutated.insert(
-          at, pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
-      break;
-    case 2:
-      if (at < mutated.size()) mutated.erase(at, 1);
-      break;
-    default:
-      if (at < mutated.size())
-        mutated[at] = static_cast<char>(mutated[at] ^ 0x20);  // flips a letter's case
-      break;
-  }
-  return mutated;
-}
-
 TEST(GridIdentity, ThousandsOfMutatedAcceptedDescriptions) {
   std::vector<std::string> pool;
-  for (const std::string& path : fixturePaths()) {
+  for (const std::string& path : descriptionPathsIn(FIXTURE_DIRS)) {
     std::string bytes = readFileBytes(path);
     if (bytes.size() < 4000 && convert(bytes).accepted) pool.push_back(std::move(bytes));
   }
@@ -135,7 +105,7 @@ TEST(GridIdentity, ThousandsOfMutatedAcceptedDescriptions) {
   for (std::size_t attempt = 0; checked < 3000 && attempt < 200000; ++attempt) {
     const std::string& parent =
         pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
-    std::string child = mutate(parent, random);
+    std::string child = mutatedOnce(parent, pieces, random);
     if (!convert(child).accepted) continue;
     ASSERT_TRUE(expectSameGrid(child, "mutant " + std::to_string(checked))) << child;
     ++checked;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "reader/syntax_tree.h"
 #include "reader/text_mode_offsets.h"
 #include "reader/text_reader.h"
+#include "tests/mutated_descriptions.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -108,18 +108,8 @@ void expectAgreement(const std::string& bytes, const std::string& name) {
   EXPECT_EQ(treeWindows(tree), converter.windows) << name;
 }
 
-std::vector<std::string> fixturePaths() {
-  std::vector<std::string> paths;
-  std::istringstream folders(FIXTURE_DIRS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    for (const std::string& name : stackFileNames(folder))
-      paths.push_back(folder + "/" + name + ".stack");
-  }
-  return paths;
-}
-
 TEST(SyntaxAgreement, EveryFixtureAndExample) {
-  const std::vector<std::string> paths = fixturePaths();
+  const std::vector<std::string> paths = descriptionPathsIn(FIXTURE_DIRS);
   ASSERT_GT(paths.size(), 30u);
   for (const std::string& path : paths) expectAgreement(readFileBytes(path), path);
 }
@@ -157,28 +147,9 @@ const std::vector<std::string> pieces = {
     "HSTACK ( WINDOW ) ",
 };
 
-std::string mutate(const std::string& text, std::mt19937& random) {
-  std::string mutated = text;
-  const std::size_t at = std::uniform_int_distribution<std::size_t>(0, mutated.size())(random);
-  switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-    case 0:
-    case 1:
-      mutated.insert(
-          at, pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)]);
-      break;
-    case 2:
-      if (at < mutated.size()) mutated.erase(at, 1);
-      break;
-    default:
-      if (at < mutated.size()) mutated[at] = static_cast<char>(mutated[at] ^ 0x20);
-      break;
-  }
-  return mutated;
-}
-
 TEST(SyntaxAgreement, ThousandsOfMutatedDescriptions) {
   std::vector<std::string> pool;
-  for (const std::string& path : fixturePaths()) {
+  for (const std::string& path : descriptionPathsIn(FIXTURE_DIRS)) {
     std::string bytes = readFileBytes(path);
     if (bytes.size() < 4000) pool.push_back(std::move(bytes));
   }
@@ -189,7 +160,7 @@ TEST(SyntaxAgreement, ThousandsOfMutatedDescriptions) {
   for (std::size_t i = 0; i < mutants; ++i) {
     const std::string& parent =
         pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)];
-    std::string child = mutate(parent, random);
+    std::string child = mutatedOnce(parent, pieces, random);
     expectAgreement(child, "mutant " + std::to_string(i));
     if (HasFailure()) {
       ADD_FAILURE() << "first disagreement on:\n" << child;
