@@ -20,6 +20,7 @@
 #include "inspection/grid_reader.h"
 #include "picture/svg_picture.h"
 #include "reader/text_input.h"
+#include "reader/text_mode_offsets.h"
 
 using emscripten::val;
 
@@ -67,16 +68,21 @@ struct MonitorOptionRecord {
   double x = 0, y = 0;
 };
 
-DiagnosticRecord diagnosticRecord(const Diagnostic& d) {
-  DiagnosticRecord record{d.severity, d.hasPosition, d.position.line, d.position.column,
-                          d.offset,   d.message,     val::array()};
-  for (const Diagnostic& note : d.notes) record.notes.call<void>("push", diagnosticRecord(note));
+// The checks point into the text that text mode reads; the page holds the
+// bytes as given, in which each CR of a CR LF counts too.
+DiagnosticRecord diagnosticRecord(const Diagnostic& d, const TextModeOffsets& offsets) {
+  DiagnosticRecord record{
+      d.severity, d.hasPosition, d.position.line, d.position.column, offsets.byteOffset(d.offset),
+      d.message,  val::array()};
+  for (const Diagnostic& note : d.notes)
+    record.notes.call<void>("push", diagnosticRecord(note, offsets));
   return record;
 }
 
-val diagnosticRecords(const DiagnosticList& diagnostics) {
+val diagnosticRecords(const DiagnosticList& diagnostics, const TextModeOffsets& offsets) {
   val records = val::array();
-  for (const Diagnostic& d : diagnostics.shown()) records.call<void>("push", diagnosticRecord(d));
+  for (const Diagnostic& d : diagnostics.shown())
+    records.call<void>("push", diagnosticRecord(d, offsets));
   return records;
 }
 
@@ -90,14 +96,16 @@ val monitorRecords(const LayoutInspection& layout) {
   return records;
 }
 
-val windowRecords(const LayoutInspection& layout) {
+val windowRecords(const LayoutInspection& layout, const TextModeOffsets& offsets) {
   val records = val::array();
   layout.forEachWindow([&](const WindowView& w) {
+    const std::size_t start = offsets.byteOffset(w.sourceOffset);
+    const std::size_t end = offsets.byteOffset(w.sourceOffset + w.sourceLength);
     records.call<void>(
         "push",
         WindowRecord{static_cast<double>(w.group), w.monitor, pixelText(w.grid.left.toDouble()),
                      pixelText(w.grid.top.toDouble()), pixelText(w.grid.width.toDouble()),
-                     pixelText(w.grid.height.toDouble()), w.sourceOffset, w.sourceLength});
+                     pixelText(w.grid.height.toDouble()), start, end - start});
   });
   return records;
 }
@@ -153,15 +161,16 @@ class EditorSession {
       return result;
     }
     const DescriptionInspection layout(bytes, given);
+    const TextModeOffsets offsets(bytes);
     const DiagnosticList& diagnostics = layout.diagnostics();
     latestGrid_ = layout.gridText();
     result.set("errors", diagnostics.errors());
     result.set("warnings", diagnostics.warnings());
-    result.set("diagnostics", diagnosticRecords(diagnostics));
+    result.set("diagnostics", diagnosticRecords(diagnostics, offsets));
     result.set("report", formatDiagnostics(diagnostics, name, layout.text()));
     result.set("gridBytes", latestGrid_ ? val(latestGrid_->size()) : val::null());
     result.set("monitors", monitorRecords(layout));
-    result.set("windows", windowRecords(layout));
+    result.set("windows", windowRecords(layout, offsets));
     result.set("picture", val::null());
     if (diagnostics.errors() == 0) {
       result.set("picture", pictureRecord(layout));
@@ -245,7 +254,7 @@ val importedGrid(const std::string& bytes, const std::string& name) {
   const GridImport imported = importGrid(bytes, name, false);
   val result = val::object();
   result.set("description", imported.description ? val(*imported.description) : val::null());
-  result.set("diagnostics", diagnosticRecords(imported.diagnostics));
+  result.set("diagnostics", diagnosticRecords(imported.diagnostics, TextModeOffsets(bytes)));
   return result;
 }
 

@@ -175,6 +175,20 @@ describe('the editor', () => {
     await context.close();
   });
 
+  test('marks elements and mistakes on their own bytes after lines that end in CR LF', async () => {
+    const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW\r\n\r\n WINDOW 2 )\n');
+    await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 2);
+    await page.hover('#picture rect.window[data-group="2"]', { force: true });
+    await page.waitForSelector('.cm-marked-element');
+    assert.equal(await page.textContent('.cm-marked-element'), 'WINDOW 2');
+    await page.hover('#picture rect.window[data-group="1"]', { force: true });
+    await page.waitForFunction(() => document.querySelector('.cm-marked-element')?.textContent === 'WINDOW');
+    await paste(page, 'MONITOR 1 HSTACK (\r\n  WINDOW\r\n  WINDOW , WINDOW\r\n)\r\n');
+    await page.waitForSelector('.cm-lintRange-error');
+    assert.equal(await page.textContent('.cm-lintRange-error'), ',');
+    await context.close();
+  });
+
   test('places the windows on the monitor size chosen', async () => {
     const { page, context } = await open('MONITOR 1 HSTACK ( WINDOW 300! WINDOW WINDOW 2 )');
     await page.waitForFunction(() => document.querySelectorAll('#picture rect.window').length === 3);
