@@ -15,6 +15,11 @@ const SyntaxOutline& DocumentFacts::outline() {
   return *outline_;
 }
 
+const SyntaxTree& DocumentFacts::syntaxTree() {
+  if (!syntaxTree_) syntaxTree_ = parseSyntaxTree(analysis.gridFile ? std::string_view() : text_);
+  return *syntaxTree_;
+}
+
 Document& DocumentStore::open(const std::string& uri, std::string text, long long version) {
   Document& d = documents_[uri];
   d.text = std::move(text);

@@ -8,6 +8,7 @@
 #include "lsp/layout_adapter.h"
 #include "lsp/syntax_outline.h"
 #include "lsp/text_positions.h"
+#include "reader/syntax_tree.h"
 #include "reader/text_mode_offsets.h"
 
 // What the server knows of a document at its current text, formed once and
@@ -23,6 +24,8 @@ struct DocumentFacts {
   // first asked for: publishing diagnostics needs neither.
   const std::vector<SourceToken>& tokens();
   const SyntaxOutline& outline();
+  // The description's syntax tree (an empty one for a grid file), formed when first asked for.
+  const SyntaxTree& syntaxTree();
   // The windows, when the description converts: formed when first asked for too.
   const PlacedDivision& division();
 
@@ -30,6 +33,7 @@ struct DocumentFacts {
   const std::string& text_;
   std::optional<std::vector<SourceToken>> tokens_;
   std::optional<SyntaxOutline> outline_;
+  std::optional<SyntaxTree> syntaxTree_;
   std::shared_ptr<const PlacedDivision> division_;
 };
 

@@ -7,6 +7,7 @@
 #include "inspection/close_word.h"
 #include "lsp/message_nesting.h"
 #include "lsp/saved_file.h"
+#include "lsp/semantic_tokens.h"
 #include "reader/word_bytes.h"
 
 namespace {
@@ -257,6 +258,8 @@ LanguageServer::Json LanguageServer::request(const std::string& method, const Js
   if (method == "textDocument/documentSymbol") return documentSymbols(params);
   if (method == "textDocument/foldingRange") return foldingRanges(params);
   if (method == "textDocument/completion") return completion(params);
+  if (method == "textDocument/semanticTokens/full") return semanticTokens(params, false);
+  if (method == "textDocument/semanticTokens/range") return semanticTokens(params, true);
   if (method == "textDocument/codeAction") return codeActions(params);
   if (method == "textDocument/formatting") return formatting(params, false);
   if (method == "textDocument/rangeFormatting") return formatting(params, true);
@@ -323,18 +326,23 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
   initialized_ = true;
   readSettings(member(params, "initializationOptions"));
   const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
-  Json result = {{"capabilities",
-                  {{"positionEncoding", encoding},
-                   {"textDocumentSync",
-                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
-                   {"hoverProvider", true},
-                   {"documentSymbolProvider", true},
-                   {"foldingRangeProvider", true},
-                   {"completionProvider", Json::object()},
-                   {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-                   {"documentFormattingProvider", true},
-                   {"documentRangeFormattingProvider", true}}},
-                 {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  Json result = {
+      {"capabilities",
+       {{"positionEncoding", encoding},
+        {"textDocumentSync",
+         {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+        {"hoverProvider", true},
+        {"documentSymbolProvider", true},
+        {"foldingRangeProvider", true},
+        {"completionProvider", Json::object()},
+        {"semanticTokensProvider",
+         {{"legend", {{"tokenTypes", semanticTypeNames}, {"tokenModifiers", Json::array()}}},
+          {"full", true},
+          {"range", true}}},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+        {"documentFormattingProvider", true},
+        {"documentRangeFormattingProvider", true}}},
+      {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
   if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
   return result;
 }
@@ -669,6 +677,17 @@ LanguageServer::Json LanguageServer::completion(const Json& params) {
          {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
   }
   return {{"isIncomplete", false}, {"items", items}};
+}
+
+LanguageServer::Json LanguageServer::semanticTokens(const Json& params, bool range) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  std::optional<std::pair<std::size_t, std::size_t>> lines;
+  if (range) {
+    const Json& r = params.at("range");
+    lines.emplace(positionIn(r.at("start")).line, positionIn(r.at("end")).line);
+  }
+  return {{"data", encodedSemanticTokens(
+                       semanticTokensOf(facts.syntaxTree(), facts.lines, encoding_, lines))}};
 }
 
 LanguageServer::Json LanguageServer::codeActions(const Json& params) {

@@ -22,8 +22,11 @@ class Session {
  public:
   explicit Session(Json capabilities = Json::object(), Json options = Json::object())
       : server_([this](const std::string& body) { sent_.push_back(Json::parse(body)); }) {
-    exchange({request(0, "initialize",
-                      {{"capabilities", capabilities}, {"initializationOptions", options}})});
+    for (const Json& m : exchange(
+             {request(0, "initialize",
+                      {{"capabilities", capabilities}, {"initializationOptions", options}})})) {
+      if (m.contains("result")) capabilities_ = m["result"]["capabilities"];
+    }
     exchange({{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}});
   }
 
@@ -66,12 +69,15 @@ class Session {
           {{"uri", uri}, {"languageId", "tessary"}, {"version", version}, {"text", text}}}})});
   }
   const std::vector<Json>& lastSent() const { return lastDiagnostics_; }
+  // What the server said it does, in its answer to initialize.
+  const Json& capabilities() const { return capabilities_; }
   LanguageServer& server() { return server_; }
 
  private:
   LanguageServer server_;
   std::vector<Json> sent_;
   std::vector<Json> lastDiagnostics_;
+  Json capabilities_;
   int lastId_ = 100;
 };
 
@@ -79,6 +85,8 @@ Json position(int line, int character) { return {{"line", line}, {"character", c
 Json at(const std::string& uri, int line, int character) {
   return {{"textDocument", {{"uri", uri}}}, {"position", position(line, character)}};
 }
+
+Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
 
 std::vector<Json> diagnosticsOf(const std::vector<Json>& sent, const std::string& uri) {
   for (const Json& m : sent) {
@@ -367,6 +375,34 @@ TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
   }
 }
 
+// The colouring in the encoding agreed on, by the legend advertised; a grid file has none.
+TEST(LanguageServer, SemanticTokensByTheLegendInTheAgreedEncoding) {
+  const std::string text = "# \xF0\x9F\x98\x80\nMONITOR 1 HSTACK ( WINDOW 2! )\n";
+  for (const char* encoding : {"utf-8", "utf-16"}) {
+    Session session(Json{{"general", {{"positionEncodings", {encoding}}}}});
+    const Json& provider = session.capabilities()["semanticTokensProvider"];
+    EXPECT_EQ(provider["legend"]["tokenTypes"],
+              (Json{"keyword", "number", "operator", "comment", "invalid"}));
+    EXPECT_EQ(provider["full"], true);
+    EXPECT_EQ(provider["range"], true);
+    session.open("file:///s.stack", text);
+    const std::uint32_t comment = std::string(encoding) == "utf-8" ? 6 : 4;
+    EXPECT_EQ(session.ask("textDocument/semanticTokens/full", documentOnly("file:///s.stack")),
+              (Json{{"data", {0, 0, comment, 3, 0, 1, 0, 7, 0, 0, 0, 8, 1, 1, 0, 0, 2, 6, 0, 0,  //
+                              0, 7, 1,       2, 0, 0, 2, 6, 0, 0, 0, 7, 2, 1, 0, 0, 3, 1, 2, 0}}}))
+        << encoding;
+    EXPECT_EQ(session.ask("textDocument/semanticTokens/range",
+                          {{"textDocument", {{"uri", "file:///s.stack"}}},
+                           {"range", {{"start", position(0, 0)}, {"end", position(0, 3)}}}}),
+              (Json{{"data", {0, 0, comment, 3, 0}}}))
+        << encoding;
+  }
+  Session session;
+  session.open("file:///g.grid", "[Groups]\nNumberOfGroups = 0\n");
+  EXPECT_EQ(session.ask("textDocument/semanticTokens/full", documentOnly("file:///g.grid")),
+            (Json{{"data", Json::array()}}));
+}
+
 TEST(LanguageServer, RangeFormattingChangesOnlyTheLinesOfTheRange) {
   Session session;
   const std::string text = "MONITOR 1 HSTACK (\n      WINDOW    2\n   vstack ( window )\n)\n";
@@ -414,8 +450,6 @@ std::vector<std::pair<std::string, std::size_t>> listedSymbols(const Json& outli
   }
   return listed;
 }
-
-Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
 
 // Editors ask for the outline on open, also of a description nested deeper
 // than the converter takes; on the call stack a program makes do with, no
