@@ -11,7 +11,7 @@ const std::vector<SourceToken>& DocumentFacts::tokens() {
 }
 
 const SyntaxOutline& DocumentFacts::outline() {
-  if (!outline_) outline_ = outlineOf(tokens());
+  if (!outline_) outline_ = outlineOf(syntaxTree());
   return *outline_;
 }
 

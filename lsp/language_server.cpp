@@ -45,26 +45,16 @@ constexpr int completionKeyword = 14;
 // so that neither the answer nor a client goes as deep as a description nests.
 constexpr std::size_t deepestListedSymbol = 64;
 
-std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
-  const SourceToken& t = facts.tokens()[node.keyword];
-  std::string name = facts.analysis.text.substr(t.offset, t.length);
+// "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
+std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
+  const SyntaxTree& tree = facts.syntaxTree();
+  std::string name(tree.textOf(tree.tokens[node.keyword]));
   std::transform(name.begin(), name.end(), name.begin(), [](char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   });
-  return name;
-}
-
-std::string tokenText(DocumentFacts& facts, std::size_t token) {
-  const SourceToken& t = facts.tokens()[token];
-  return facts.analysis.text.substr(t.offset, t.length);
-}
-
-// "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
-std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
-  std::string name = keywordName(facts, node);
-  if (node.number != noToken) {
+  if (node.number != noIndex) {
     name += ' ';
-    name += tokenText(facts, node.number);
+    name += tree.textOf(tree.tokens[node.number]);
   }
   return name;
 }
@@ -491,23 +481,25 @@ void LanguageServer::publishDue() {
 LanguageServer::Json LanguageServer::hover(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
   if (facts.analysis.gridFile) return nullptr;
-  const std::size_t offset = textOffsetAt(facts, params.at("position"));
-  const auto& tokens = facts.tokens();
+  const std::size_t offset = facts.lines.offsetOf(positionIn(params.at("position")), encoding_);
+  const SyntaxTree& tree = facts.syntaxTree();
+  const auto& tokens = tree.tokens;
   // The token under the position, or the one that ends just before it.
   auto at = std::upper_bound(tokens.begin(), tokens.end(), offset,
-                             [](std::size_t o, const SourceToken& t) { return o < t.offset; });
+                             [](std::size_t o, const SyntaxToken& t) { return o < t.bytes.begin; });
   if (at == tokens.begin()) return nullptr;
   --at;
-  if (offset > at->offset + at->length) return nullptr;
-  const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
-  const std::size_t n = facts.outline().nodeOfToken[token];
-  if (n == noToken) return nullptr;
+  if ((at->trivia() || at->bytes.size() == 0) && at != tokens.begin() && at->bytes.begin == offset)
+    --at;
+  if (at->trivia() || offset > at->bytes.end) return nullptr;
+  const std::size_t n = facts.outline().nodeOfToken[static_cast<std::size_t>(at - tokens.begin())];
+  if (n == noOutlineNode) return nullptr;
   const OutlineNode& node = facts.outline().nodes[n];
   const LayoutAnalysis& a = facts.analysis;
   std::string text = "**" + nodeName(facts, node) + "**";
   if (node.kind == OutlineNode::Kind::Monitor) {
-    if (node.number != noToken) {
-      const std::int32_t number = facts.tokens()[node.number].value;
+    if (node.number != noIndex) {
+      const std::int32_t number = tokens[node.number].value;
       const auto m = a.monitors.find(number);
       if (m != a.monitors.end()) {
         text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " +
@@ -527,25 +519,23 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
             monitorText(a, windowOf(facts, node.firstWindow).monitor);
   }
   const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
-  return {{"contents", {{"kind", "markdown"}, {"value", text}}},
-          {"range", rangeJson(facts, tokens[node.keyword].offset,
-                              tokens[last].offset + tokens[last].length)}};
+  return {
+      {"contents", {{"kind", "markdown"}, {"value", text}}},
+      {"range", byteRangeJson(facts, tokens[node.keyword].bytes.begin, tokens[last].bytes.end)}};
 }
 
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.tokens();
+  const auto& tokens = facts.syntaxTree().tokens;
   const std::vector<OutlineNode>& nodes = facts.outline().nodes;
   const bool placed = divided(facts);
   // The ends of every node's ranges, turned into positions in one pass.
   std::vector<std::size_t> offsets;
   offsets.reserve(3 * nodes.size());
   for (const OutlineNode& node : nodes) {
-    const SourceToken& last = tokens[node.last];
-    const SourceToken& named = tokens[node.number != noToken ? node.number : node.keyword];
-    offsets.push_back(facts.modes.byteOffset(tokens[node.keyword].offset));
-    offsets.push_back(facts.modes.byteOffset(last.offset + last.length));
-    offsets.push_back(facts.modes.byteOffset(named.offset + named.length));
+    offsets.push_back(tokens[node.keyword].bytes.begin);
+    offsets.push_back(tokens[node.last].bytes.end);
+    offsets.push_back(tokens[node.number != noIndex ? node.number : node.keyword].bytes.end);
   }
   const std::vector<TextPosition> positions = facts.lines.positionsOf(offsets, encoding_);
   const auto range = [&](std::size_t n, std::size_t end) {
@@ -557,15 +547,15 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   // Where each node is listed: under its parent, or, below the deepest level
   // listed, beside its ancestor on that level, in the order of the text.
   // Nodes stand in the order of their keywords, each after its parent.
-  std::vector<std::size_t> parent(nodes.size(), noToken);
+  std::vector<std::size_t> parent(nodes.size(), noOutlineNode);
   for (std::size_t n = 0; n < nodes.size(); ++n)
     for (std::size_t c : nodes[n].children) parent[c] = n;
   std::vector<std::size_t> depth(nodes.size(), 0);
-  std::vector<std::size_t> listedUnder(nodes.size(), noToken);
+  std::vector<std::size_t> listedUnder(nodes.size(), noOutlineNode);
   std::vector<std::vector<std::size_t>> listed(nodes.size());
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const std::size_t p = parent[n];
-    if (p == noToken) continue;
+    if (p == noOutlineNode) continue;
     depth[n] = depth[p] + 1;
     listedUnder[n] = depth[n] <= deepestListedSymbol ? p : listedUnder[p];
     listed[listedUnder[n]].push_back(n);
@@ -609,18 +599,18 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
 
 LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.tokens();
+  const SyntaxTree& tree = facts.syntaxTree();
   Json result = Json::array();
   for (const OutlineNode& node : facts.outline().nodes) {
-    if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken)
+    if (node.kind != OutlineNode::Kind::Stack || node.open == noIndex || node.close == noIndex)
       continue;
-    const auto lineOf = [&](std::size_t token) {
-      return facts.lines.lineOf(facts.modes.byteOffset(tokens[token].offset));
+    const auto lineOf = [&](std::uint32_t token) {
+      return facts.lines.lineOf(tree.tokens[token].bytes.begin);
     };
     const std::size_t start = lineOf(node.open);
     std::size_t end = lineOf(node.close);
     // A ')' alone on its line stays in sight; one after elements on its line folds with them.
-    if (lineOf(node.close - 1) < end) --end;
+    if (lineOf(tree.previousToken(node.close)) < end) --end;
     if (end > start) result.push_back({{"startLine", start}, {"endLine", end}});
   }
   return result;

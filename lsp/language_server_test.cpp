@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/parser.h"
 #include "reader/utf8_text.h"
 #include "tests/program_run.h"
 #include "tests/support/small_stack.h"
@@ -375,6 +376,38 @@ TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
   }
 }
 
+// What a hover names: the innermost construct of the token under the
+// position, or of the one that ends there, also where the description does not read.
+TEST(LanguageServer, HoverNamesTheConstructOfTheTokenAtThePosition) {
+  const std::string text = "MONITOR 1 VSTACK 2 ( WINDOW 3! @ HSTACK ( WINDOW ) )  # c\nMONITOR";
+  struct Case {
+    int line, character;
+    std::string name;  // empty: no hover
+  };
+  Session session;
+  session.open("file:///h.stack", text);
+  for (const Case& c : std::vector<Case>{{0, 0, "MONITOR 1"},
+                                         {0, 9, "MONITOR 1"},
+                                         {0, 17, "VSTACK 2"},
+                                         {0, 19, "VSTACK 2"},
+                                         {0, 23, "WINDOW 3!"},
+                                         {0, 30, "WINDOW 3!"},
+                                         {0, 31, "VSTACK 2"},  // passed over inside the stack
+                                         {0, 42, "WINDOW"},
+                                         {0, 49, "HSTACK"},
+                                         {0, 51, "VSTACK 2"},
+                                         {0, 53, ""},
+                                         {0, 56, ""},  // a comment
+                                         {1, 3, "MONITOR"}}) {
+    const Json hover =
+        session.ask("textDocument/hover", at("file:///h.stack", c.line, c.character));
+    const std::string shown =
+        hover.is_object() ? hover["contents"]["value"].get<std::string>() : std::string();
+    EXPECT_EQ(shown.substr(0, shown.find("**", 2) + 2), c.name.empty() ? "" : "**" + c.name + "**")
+        << c.line << ":" << c.character;
+  }
+}
+
 // The colouring in the encoding agreed on, by the legend advertised; a grid file has none.
 TEST(LanguageServer, SemanticTokensByTheLegendInTheAgreedEncoding) {
   const std::string text = "# \xF0\x9F\x98\x80\nMONITOR 1 HSTACK ( WINDOW 2! )\n";
@@ -454,35 +487,45 @@ std::vector<std::pair<std::string, std::size_t>> listedSymbols(const Json& outli
 // Editors ask for the outline on open, also of a description nested deeper
 // than the converter takes; on the call stack a program makes do with, no
 // part of the answer may go as deep as the nesting.
+// As deep as the converter reads, and far deeper: the outline stops where
+// the converter's parse stops, with the stacks it took.
 TEST(LanguageServer, DeepNestingIsOutlinedAndFoldedOnASmallStack) {
-  constexpr std::size_t levels = 14000;
-  std::string text = "MONITOR 1\n";
-  for (std::size_t i = 0; i < levels; ++i) text += "HSTACK (\n";
-  text += "WINDOW\n";
-  for (std::size_t i = 0; i < levels; ++i) text += ")\n";
-  Json outline, folds;
-  ASSERT_TRUE(runOnSmallStack(
-      [&] {
-        Session session;
-        session.open("file:///deep.stack", text);
-        outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
-        folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
-      },
-      smallStackBytes));
-  const auto listed = listedSymbols(outline);
-  ASSERT_EQ(listed.size(), levels + 2);
-  std::size_t deepest = 0;
-  for (std::size_t k = 0; k < listed.size(); ++k) {
-    // Nested under their parents down to 64 levels, the deeper ones beside one another there.
-    EXPECT_EQ(listed[k].second, std::min<std::size_t>(k, 64)) << k;
-    deepest = std::max(deepest, listed[k].second);
+  for (const std::size_t levels :
+       {static_cast<std::size_t>(mostNestedStacks), std::size_t{14000}}) {
+    std::string text = "MONITOR 1\n";
+    for (std::size_t i = 0; i < levels; ++i) text += "HSTACK (\n";
+    text += "WINDOW\n";
+    for (std::size_t i = 0; i < levels; ++i) text += ")\n";
+    Json outline, folds;
+    ASSERT_TRUE(runOnSmallStack(
+        [&] {
+          Session session;
+          session.open("file:///deep.stack", text);
+          outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
+          folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
+        },
+        smallStackBytes));
+    const bool read = levels <= static_cast<std::size_t>(mostNestedStacks);
+    const auto listed = listedSymbols(outline);
+    // Beyond the deepest: the stack whose '(' the converter refuses is listed by its keyword.
+    ASSERT_EQ(listed.size(), read ? levels + 2 : mostNestedStacks + 2) << levels;
+    std::size_t deepest = 0;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      // Nested under their parents down to 64 levels, the deeper ones beside one another there.
+      EXPECT_EQ(listed[k].second, std::min<std::size_t>(k, 64)) << k;
+      deepest = std::max(deepest, listed[k].second);
+    }
+    EXPECT_EQ(deepest, 64u);
+    EXPECT_EQ(listed.front().first, "MONITOR 1");
+    EXPECT_EQ(listed.back().first, read ? "WINDOW" : "HSTACK");
+    if (!read) {
+      EXPECT_EQ(folds, Json::array());  // no ')' is read
+      continue;
+    }
+    ASSERT_EQ(folds.size(), levels);
+    // The innermost stack: '(' on line levels, ')' alone on the line after the window's.
+    EXPECT_EQ(folds.back(), (Json{{"startLine", levels}, {"endLine", levels + 1}}));
   }
-  EXPECT_EQ(deepest, 64u);
-  EXPECT_EQ(listed.front().first, "MONITOR 1");
-  EXPECT_EQ(listed.back().first, "WINDOW");
-  ASSERT_EQ(folds.size(), levels);
-  // The innermost stack: '(' on line levels, ')' alone on the line after the window's.
-  EXPECT_EQ(folds.back(), (Json{{"startLine", levels}, {"endLine", levels + 1}}));
 }
 
 // Positions of symbols far along one line, after a character of two bytes and one UTF-16 unit.

@@ -53,8 +53,7 @@ MarkedText unmarked(std::string_view marked, PositionEncoding encoding) {
     const std::string_view token = marked.substr(space + 1, close - space - 1);
     std::size_t type = 0;
     while (semanticTypeNames[type] != name) ++type;
-    result.expected.push_back(
-        {at, unitsOf(token, encoding), static_cast<SemanticType>(type)});
+    result.expected.push_back({at, unitsOf(token, encoding), static_cast<SemanticType>(type)});
     result.text += token;
     advance(token);
     marked.remove_prefix(close + closeMark.size());
