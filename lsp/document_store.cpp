@@ -5,11 +5,6 @@
 DocumentFacts::DocumentFacts(const std::string& text, const std::vector<std::string>& monitors)
     : analysis(analyseLayout(text, monitors)), modes(text), lines(text), text_(text) {}
 
-const std::vector<SourceToken>& DocumentFacts::tokens() {
-  if (!tokens_) tokens_ = analysis.gridFile ? std::vector<SourceToken>() : scanTokens(text_);
-  return *tokens_;
-}
-
 const SyntaxOutline& DocumentFacts::outline() {
   if (!outline_) outline_ = outlineOf(syntaxTree());
   return *outline_;

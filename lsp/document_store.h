@@ -20,18 +20,15 @@ struct DocumentFacts {
   TextModeOffsets modes;
   LineIndex lines;
 
-  // A description's tokens and outline (none for a grid file), formed when
-  // first asked for: publishing diagnostics needs neither.
-  const std::vector<SourceToken>& tokens();
-  const SyntaxOutline& outline();
-  // The description's syntax tree (an empty one for a grid file), formed when first asked for.
+  // A description's syntax tree and outline (empty for a grid file), formed
+  // when first asked for: publishing diagnostics needs neither.
   const SyntaxTree& syntaxTree();
+  const SyntaxOutline& outline();
   // The windows, when the description converts: formed when first asked for too.
   const PlacedDivision& division();
 
  private:
   const std::string& text_;
-  std::optional<std::vector<SourceToken>> tokens_;
   std::optional<SyntaxOutline> outline_;
   std::optional<SyntaxTree> syntaxTree_;
   std::shared_ptr<const PlacedDivision> division_;

@@ -8,6 +8,7 @@
 #include "lsp/message_nesting.h"
 #include "lsp/saved_file.h"
 #include "lsp/semantic_tokens.h"
+#include "reader/keyword_names.h"
 #include "reader/word_bytes.h"
 
 namespace {
@@ -97,6 +98,27 @@ std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
 
 // Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
 // lacks.
+// Where the word that ends at a byte offset starts, as the reader reads words:
+// the offset itself where none ends there, nothing within a comment or
+// after the bytes that are read.
+std::optional<std::size_t> typedWordStart(const SyntaxTree& tree, std::size_t offset) {
+  if (offset == 0 || tree.tokens.empty()) return offset;
+  const auto after =
+      std::upper_bound(tree.tokens.begin(), tree.tokens.end(), offset - 1,
+                       [](std::size_t o, const SyntaxToken& t) { return o < t.bytes.begin; });
+  auto i = static_cast<std::uint32_t>(after - tree.tokens.begin()) - 1;
+  if (tree.tokens[i].kind == TokenKind::Comment || tree.tokens[i].kind == TokenKind::Unread)
+    return std::nullopt;
+  std::size_t start = offset;
+  for (;; --i) {
+    const ByteSpan word = tree.wordAt(i);
+    if (word.size() == 0 || word.end < offset) break;
+    start = word.begin;
+    if (i == 0 || tree.tokens[i - 1].trivia()) break;
+  }
+  return start;
+}
+
 bool hidesByteOrderMark(const std::string& uri, const Document& document) {
   return !document.text.starts_with(byteOrderMark) && savedFileStartsWithByteOrderMark(uri);
 }
@@ -618,53 +640,27 @@ LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
 
 LanguageServer::Json LanguageServer::completion(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const std::string& text = facts.analysis.text;
-  const std::size_t offset = std::min(textOffsetAt(facts, params.at("position")), text.size());
-  std::size_t start = offset;
-  while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
-  const std::string typed = text.substr(start, offset - start);
-  // What may come here, from the tokens before the word being typed.
-  const auto& tokens = facts.tokens();
-  std::size_t depth = 0;
-  std::int32_t last = -1;
-  std::int32_t beforeLast = -1;
-  for (const SourceToken& t : tokens) {
-    if (t.offset + t.length > start) break;
-    if (isOpenToken(t.code)) ++depth;
-    if (isCloseToken(t.code) && depth > 0) --depth;
-    beforeLast = last;
-    last = t.code;
-  }
-  std::vector<std::string_view> words;
-  const bool afterMonitorNumber = isNumberToken(last) && isMonitorToken(beforeLast);
-  const bool wantsParenthesis =
-      isStackToken(last) || (isNumberToken(last) && isStackToken(beforeLast));
-  if (isMonitorToken(last) || wantsParenthesis) {
-    words = {};
-  } else if (afterMonitorNumber) {
-    words = {"HSTACK", "VSTACK"};
-  } else if (depth == 0) {
-    words = {"MONITOR"};
-  } else {
-    words = {"WINDOW", "HSTACK", "VSTACK"};
-  }
   Json items = Json::array();
-  for (std::string_view word : words) {
+  const SyntaxTree& tree = facts.syntaxTree();
+  const std::size_t offset = facts.lines.offsetOf(positionIn(params.at("position")), encoding_);
+  const std::optional<std::size_t> start = typedWordStart(tree, offset);
+  if (facts.analysis.gridFile || !start) return {{"isIncomplete", false}, {"items", items}};
+  const std::string_view typed = std::string_view(tree.bytes).substr(*start, offset - *start);
+  // What the grammar takes where the word being typed starts.
+  for (const ExpectedToken& e : expectedAfter(std::string_view(tree.bytes).substr(0, *start))) {
+    const std::string_view word = keywordName(e.code);
+    if (word.empty() || typed.size() > word.size()) continue;
     const std::string shown = inCaseOf(word, typed);
-    if (!std::equal(
-            typed.begin(), typed.end(), shown.begin(),
-            shown.begin() + static_cast<std::ptrdiff_t>(std::min(typed.size(), shown.size())),
-            [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) ==
-                     std::tolower(static_cast<unsigned char>(b));
-            }) ||
-        typed.size() > shown.size()) {
+    if (!std::equal(typed.begin(), typed.end(), shown.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
       continue;
     }
     items.push_back(
         {{"label", shown},
          {"kind", completionKeyword},
-         {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
+         {"textEdit", {{"range", byteRangeJson(facts, *start, offset)}, {"newText", shown}}}});
   }
   return {{"isIncomplete", false}, {"items", items}};
 }

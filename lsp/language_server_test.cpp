@@ -365,11 +365,22 @@ TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
            {"MONITOR 1 HSTACK ( ", {"WINDOW", "HSTACK", "VSTACK"}},
            {"MONITOR 1 HSTACK ", {}},
            {"MONITOR 1 HSTACK ( WINDOW ) ", {"MONITOR"}},
+           // What the grammar takes where the word starts, after errors and recovery too.
+           {"MONITOR 1 HSTACK 2! ( WINDOW 3 v", {"vstack"}},
+           {"MONITOR 1 HSTACK ( WINDOW ) ) MONITOR 2 VSTACK ( window ) m", {"monitor"}},
+           {"MONITOR 1 HSTACK ( @ ", {"WINDOW", "HSTACK", "VSTACK"}},
+           {"MONITOR 1 HSTACK (WINDOW", {"WINDOW"}},
+           {"MONITOR 1 HSTACK ( WINDOW 2", {}},
+           {"MONITOR 1 HSTACK ( # W\n", {}},          // within a comment, at its line's end
+           {"MONITOR 1 HSTACK ( WINDOWS", {}},        // longer than every keyword
+           {"MONITOR 1 HSTACK ( WINDOW )\x1a ", {}},  // not read
        }) {
     Session session;
     session.open("file:///c.stack", c.text);
-    const Json result = session.ask("textDocument/completion",
-                                    at("file:///c.stack", 0, static_cast<int>(c.text.size())));
+    const std::size_t end = c.text.find('\n');
+    const Json result = session.ask(
+        "textDocument/completion",
+        at("file:///c.stack", 0, static_cast<int>(end == std::string::npos ? c.text.size() : end)));
     std::vector<std::string> labels;
     for (const Json& item : result["items"]) labels.push_back(item["label"]);
     EXPECT_EQ(labels, c.labels) << c.text;

@@ -8,25 +8,11 @@
 #include "layout/description_layout.h"
 #include "layout/placement_list.h"
 #include "output/grid_writer.h"
-#include "reader/scanner.h"
 #include "reader/text_reader.h"
 
 struct PlacedDivision {
   PlacementSequence placements;
 };
-
-std::vector<SourceToken> scanTokens(std::string_view bytes) {
-  std::vector<SourceToken> tokens;
-  TextReader reader(bytes);
-  for (;;) {
-    const std::int32_t code = reader.nextToken();
-    const ReadToken& t = reader.lastToken();
-    if (t.atEnd || reader.failure() != nullptr) break;
-    tokens.push_back(
-        {code, t.value, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
-  }
-  return tokens;
-}
 
 namespace {
 
@@ -126,11 +112,3 @@ std::string areaText(double left, double top, double width, double height) {
   return pixelText(width) + "x" + pixelText(height) + " at (" + pixelText(left) + ", " +
          pixelText(top) + ")";
 }
-
-bool isMonitorToken(std::int32_t code) { return code == MONITOR; }
-bool isWindowToken(std::int32_t code) { return code == WINDOW; }
-bool isStackToken(std::int32_t code) { return code == HSTACK || code == VSTACK; }
-bool isOpenToken(std::int32_t code) { return code == LPAREN; }
-bool isCloseToken(std::int32_t code) { return code == RPAREN; }
-bool isNumberToken(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
-bool isFixedNumberToken(std::int32_t code) { return code == FIXED_NUMBER; }
