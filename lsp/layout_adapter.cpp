@@ -89,19 +89,14 @@ std::optional<std::string> monitorSettingError(std::string_view setting) {
 }
 
 std::string gridSection(const PlacedDivision& division, std::size_t window) {
-  PlacementSequence one;
-  one.append(division.placements[window]);
   std::string grid;
   TextOutput out(grid);
-  writeGridText(out, one);
+  writeGroupSection(out, window + 1, division.placements[window]);
   out.finish();
-  // The file of this one window: its header, then the section "[1]".
-  std::string section(1, '[');
-  section += std::to_string(window + 1);
-  section += "]\n";
-  const std::size_t body = grid.find("[1]\r\n") + 5;
-  for (std::size_t i = body; i < grid.size(); ++i) {
-    if (grid[i] != '\r') section += grid[i];
+  // Shown as text, without the blank line that parts it from the next group.
+  std::string section;
+  for (const char c : grid) {
+    if (c != '\r') section += c;
   }
   while (section.size() >= 2 && section.back() == '\n' && section[section.size() - 2] == '\n')
     section.pop_back();
