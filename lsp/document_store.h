@@ -7,9 +7,9 @@
 
 #include "lsp/layout_adapter.h"
 #include "lsp/syntax_outline.h"
-#include "lsp/text_positions.h"
 #include "reader/syntax_tree.h"
 #include "reader/text_mode_offsets.h"
+#include "reader/text_positions.h"
 
 // What the server knows of a document at its current text, formed once and
 // kept until the text or the settings change.

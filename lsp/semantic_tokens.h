@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "lsp/text_positions.h"
 #include "reader/syntax_tree.h"
+#include "reader/text_positions.h"
 
 // The colouring of a description as the protocol's semantic tokens, from the
 // reader's tokens and trivia, so that a client with no grammar of its own
