@@ -96,8 +96,6 @@ std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
   return areaText(left, top, right - left, bottom - top);
 }
 
-// Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
-// lacks.
 // Where the word that ends at a byte offset starts, as the reader reads words:
 // the offset itself where none ends there, nothing within a comment or
 // after the bytes that are read.
@@ -119,6 +117,8 @@ std::optional<std::size_t> typedWordStart(const SyntaxTree& tree, std::size_t of
   return start;
 }
 
+// Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
+// lacks.
 bool hidesByteOrderMark(const std::string& uri, const Document& document) {
   return !document.text.starts_with(byteOrderMark) && savedFileStartsWithByteOrderMark(uri);
 }
@@ -338,23 +338,22 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
   initialized_ = true;
   readSettings(member(params, "initializationOptions"));
   const char* encoding = encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16";
-  Json result = {
-      {"capabilities",
-       {{"positionEncoding", encoding},
-        {"textDocumentSync",
-         {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
-        {"hoverProvider", true},
-        {"documentSymbolProvider", true},
-        {"foldingRangeProvider", true},
-        {"completionProvider", Json::object()},
-        {"semanticTokensProvider",
-         {{"legend", {{"tokenTypes", semanticTypeNames}, {"tokenModifiers", Json::array()}}},
-          {"full", true},
-          {"range", true}}},
-        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-        {"documentFormattingProvider", true},
-        {"documentRangeFormattingProvider", true}}},
-      {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  Json result = {{"capabilities",
+                  {{"positionEncoding", encoding},
+                   {"textDocumentSync",
+                    {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+                   {"hoverProvider", true},
+                   {"documentSymbolProvider", true},
+                   {"foldingRangeProvider", true},
+                   {"completionProvider", Json::object()},
+                   {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+                   {"documentFormattingProvider", true},
+                   {"documentRangeFormattingProvider", true}}},
+                 {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  result["capabilities"]["semanticTokensProvider"] = {
+      {"legend", {{"tokenTypes", semanticTypeNames}, {"tokenModifiers", Json::array()}}},
+      {"full", true},
+      {"range", true}};
   if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
   return result;
 }
