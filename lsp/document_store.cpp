@@ -5,14 +5,14 @@
 DocumentFacts::DocumentFacts(const std::string& text, const std::vector<std::string>& monitors)
     : analysis(analyseLayout(text, monitors)), modes(text), lines(text), text_(text) {}
 
-const std::vector<SourceToken>& DocumentFacts::tokens() {
-  if (!tokens_) tokens_ = analysis.gridFile ? std::vector<SourceToken>() : scanTokens(text_);
-  return *tokens_;
+const SyntaxOutline& DocumentFacts::outline() {
+  if (!outline_) outline_ = outlineOf(syntaxTree());
+  return *outline_;
 }
 
-const SyntaxOutline& DocumentFacts::outline() {
-  if (!outline_) outline_ = outlineOf(tokens());
-  return *outline_;
+const SyntaxTree& DocumentFacts::syntaxTree() {
+  if (!syntaxTree_) syntaxTree_ = parseSyntaxTree(analysis.gridFile ? std::string_view() : text_);
+  return *syntaxTree_;
 }
 
 Document& DocumentStore::open(const std::string& uri, std::string text, long long version) {

@@ -7,8 +7,9 @@
 
 #include "lsp/layout_adapter.h"
 #include "lsp/syntax_outline.h"
-#include "lsp/text_positions.h"
+#include "reader/syntax_tree.h"
 #include "reader/text_mode_offsets.h"
+#include "reader/text_positions.h"
 
 // What the server knows of a document at its current text, formed once and
 // kept until the text or the settings change.
@@ -19,17 +20,17 @@ struct DocumentFacts {
   TextModeOffsets modes;
   LineIndex lines;
 
-  // A description's tokens and outline (none for a grid file), formed when
-  // first asked for: publishing diagnostics needs neither.
-  const std::vector<SourceToken>& tokens();
+  // A description's syntax tree and outline (empty for a grid file), formed
+  // when first asked for: publishing diagnostics needs neither.
+  const SyntaxTree& syntaxTree();
   const SyntaxOutline& outline();
   // The windows, when the description converts: formed when first asked for too.
   const PlacedDivision& division();
 
  private:
   const std::string& text_;
-  std::optional<std::vector<SourceToken>> tokens_;
   std::optional<SyntaxOutline> outline_;
+  std::optional<SyntaxTree> syntaxTree_;
   std::shared_ptr<const PlacedDivision> division_;
 };
 

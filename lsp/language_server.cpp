@@ -9,6 +9,8 @@
 #include "lsp/grid_import_command.h"
 #include "lsp/message_nesting.h"
 #include "lsp/saved_file.h"
+#include "lsp/semantic_tokens.h"
+#include "reader/keyword_names.h"
 #include "reader/word_bytes.h"
 
 namespace {
@@ -46,26 +48,16 @@ constexpr int completionKeyword = 14;
 // so that neither the answer nor a client goes as deep as a description nests.
 constexpr std::size_t deepestListedSymbol = 64;
 
-std::string keywordName(DocumentFacts& facts, const OutlineNode& node) {
-  const SourceToken& t = facts.tokens()[node.keyword];
-  std::string name = facts.analysis.text.substr(t.offset, t.length);
+// "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
+std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
+  const SyntaxTree& tree = facts.syntaxTree();
+  std::string name(tree.textOf(tree.tokens[node.keyword]));
   std::transform(name.begin(), name.end(), name.begin(), [](char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   });
-  return name;
-}
-
-std::string tokenText(DocumentFacts& facts, std::size_t token) {
-  const SourceToken& t = facts.tokens()[token];
-  return facts.analysis.text.substr(t.offset, t.length);
-}
-
-// "MONITOR 1", "HSTACK 300!", "WINDOW 2": a node as its keyword and number write it.
-std::string nodeName(DocumentFacts& facts, const OutlineNode& node) {
-  std::string name = keywordName(facts, node);
-  if (node.number != noToken) {
+  if (node.number != noIndex) {
     name += ' ';
-    name += tokenText(facts, node.number);
+    name += tree.textOf(tree.tokens[node.number]);
   }
   return name;
 }
@@ -104,6 +96,27 @@ std::string spanText(DocumentFacts& facts, const OutlineNode& node) {
     if (i == node.firstWindow || w.top + w.height > bottom) bottom = w.top + w.height;
   }
   return areaText(left, top, right - left, bottom - top);
+}
+
+// Where the word that ends at a byte offset starts, as the reader reads words:
+// the offset itself where none ends there, nothing within a comment or
+// after the bytes that are read.
+std::optional<std::size_t> typedWordStart(const SyntaxTree& tree, std::size_t offset) {
+  if (offset == 0 || tree.tokens.empty()) return offset;
+  const auto after =
+      std::upper_bound(tree.tokens.begin(), tree.tokens.end(), offset - 1,
+                       [](std::size_t o, const SyntaxToken& t) { return o < t.bytes.begin; });
+  auto i = static_cast<std::uint32_t>(after - tree.tokens.begin()) - 1;
+  if (tree.tokens[i].kind == TokenKind::Comment || tree.tokens[i].kind == TokenKind::Unread)
+    return std::nullopt;
+  std::size_t start = offset;
+  for (;; --i) {
+    const ByteSpan word = tree.wordAt(i);
+    if (word.size() == 0 || word.end < offset) break;
+    start = word.begin;
+    if (i == 0 || tree.tokens[i - 1].trivia()) break;
+  }
+  return start;
 }
 
 // Whether the document's file starts with a byte-order mark that its text, as the editor sent it,
@@ -259,6 +272,8 @@ LanguageServer::Json LanguageServer::request(const std::string& method, const Js
   if (method == "textDocument/documentSymbol") return documentSymbols(params);
   if (method == "textDocument/foldingRange") return foldingRanges(params);
   if (method == "textDocument/completion") return completion(params);
+  if (method == "textDocument/semanticTokens/full") return semanticTokens(params, false);
+  if (method == "textDocument/semanticTokens/range") return semanticTokens(params, true);
   if (method == "textDocument/codeAction") return codeActions(params);
   if (method == "textDocument/formatting") return formatting(params, false);
   if (method == "textDocument/rangeFormatting") return formatting(params, true);
@@ -339,6 +354,10 @@ LanguageServer::Json LanguageServer::initialize(const Json& params) {
                    {"documentRangeFormattingProvider", true},
                    {"executeCommandProvider", {{"commands", {importGridCommand}}}}}},
                  {"serverInfo", {{"name", "tessary-lsp"}, {"version", TESSARY_VERSION}}}};
+  result["capabilities"]["semanticTokensProvider"] = {
+      {"legend", {{"tokenTypes", semanticTypeNames}, {"tokenModifiers", Json::array()}}},
+      {"full", true},
+      {"range", true}};
   if (offsetEncodings.is_array() && !offsetEncodings.empty()) result["offsetEncoding"] = encoding;
   return result;
 }
@@ -480,23 +499,25 @@ void LanguageServer::publishDue() {
 LanguageServer::Json LanguageServer::hover(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
   if (facts.analysis.gridFile) return nullptr;
-  const std::size_t offset = textOffsetAt(facts, params.at("position"));
-  const auto& tokens = facts.tokens();
+  const std::size_t offset = facts.lines.offsetOf(positionIn(params.at("position")), encoding_);
+  const SyntaxTree& tree = facts.syntaxTree();
+  const auto& tokens = tree.tokens;
   // The token under the position, or the one that ends just before it.
   auto at = std::upper_bound(tokens.begin(), tokens.end(), offset,
-                             [](std::size_t o, const SourceToken& t) { return o < t.offset; });
+                             [](std::size_t o, const SyntaxToken& t) { return o < t.bytes.begin; });
   if (at == tokens.begin()) return nullptr;
   --at;
-  if (offset > at->offset + at->length) return nullptr;
-  const std::size_t token = static_cast<std::size_t>(at - tokens.begin());
-  const std::size_t n = facts.outline().nodeOfToken[token];
-  if (n == noToken) return nullptr;
+  if ((at->trivia() || at->bytes.size() == 0) && at != tokens.begin() && at->bytes.begin == offset)
+    --at;
+  if (at->trivia() || offset > at->bytes.end) return nullptr;
+  const std::size_t n = facts.outline().nodeOfToken[static_cast<std::size_t>(at - tokens.begin())];
+  if (n == noOutlineNode) return nullptr;
   const OutlineNode& node = facts.outline().nodes[n];
   const LayoutAnalysis& a = facts.analysis;
   std::string text = "**" + nodeName(facts, node) + "**";
   if (node.kind == OutlineNode::Kind::Monitor) {
-    if (node.number != noToken) {
-      const std::int32_t number = facts.tokens()[node.number].value;
+    if (node.number != noIndex) {
+      const std::int32_t number = tokens[node.number].value;
       const auto m = a.monitors.find(number);
       if (m != a.monitors.end()) {
         text += "  \n" + monitorText(a, number) + " at (" + std::to_string(m->second.x) + ", " +
@@ -516,25 +537,23 @@ LanguageServer::Json LanguageServer::hover(const Json& params) {
             monitorText(a, windowOf(facts, node.firstWindow).monitor);
   }
   const std::size_t last = node.kind == OutlineNode::Kind::Window ? node.last : node.keyword;
-  return {{"contents", {{"kind", "markdown"}, {"value", text}}},
-          {"range", rangeJson(facts, tokens[node.keyword].offset,
-                              tokens[last].offset + tokens[last].length)}};
+  return {
+      {"contents", {{"kind", "markdown"}, {"value", text}}},
+      {"range", byteRangeJson(facts, tokens[node.keyword].bytes.begin, tokens[last].bytes.end)}};
 }
 
 LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.tokens();
+  const auto& tokens = facts.syntaxTree().tokens;
   const std::vector<OutlineNode>& nodes = facts.outline().nodes;
   const bool placed = divided(facts);
   // The ends of every node's ranges, turned into positions in one pass.
   std::vector<std::size_t> offsets;
   offsets.reserve(3 * nodes.size());
   for (const OutlineNode& node : nodes) {
-    const SourceToken& last = tokens[node.last];
-    const SourceToken& named = tokens[node.number != noToken ? node.number : node.keyword];
-    offsets.push_back(facts.modes.byteOffset(tokens[node.keyword].offset));
-    offsets.push_back(facts.modes.byteOffset(last.offset + last.length));
-    offsets.push_back(facts.modes.byteOffset(named.offset + named.length));
+    offsets.push_back(tokens[node.keyword].bytes.begin);
+    offsets.push_back(tokens[node.last].bytes.end);
+    offsets.push_back(tokens[node.number != noIndex ? node.number : node.keyword].bytes.end);
   }
   const std::vector<TextPosition> positions = facts.lines.positionsOf(offsets, encoding_);
   const auto range = [&](std::size_t n, std::size_t end) {
@@ -546,15 +565,15 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
   // Where each node is listed: under its parent, or, below the deepest level
   // listed, beside its ancestor on that level, in the order of the text.
   // Nodes stand in the order of their keywords, each after its parent.
-  std::vector<std::size_t> parent(nodes.size(), noToken);
+  std::vector<std::size_t> parent(nodes.size(), noOutlineNode);
   for (std::size_t n = 0; n < nodes.size(); ++n)
     for (std::size_t c : nodes[n].children) parent[c] = n;
   std::vector<std::size_t> depth(nodes.size(), 0);
-  std::vector<std::size_t> listedUnder(nodes.size(), noToken);
+  std::vector<std::size_t> listedUnder(nodes.size(), noOutlineNode);
   std::vector<std::vector<std::size_t>> listed(nodes.size());
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const std::size_t p = parent[n];
-    if (p == noToken) continue;
+    if (p == noOutlineNode) continue;
     depth[n] = depth[p] + 1;
     listedUnder[n] = depth[n] <= deepestListedSymbol ? p : listedUnder[p];
     listed[listedUnder[n]].push_back(n);
@@ -598,18 +617,18 @@ LanguageServer::Json LanguageServer::documentSymbols(const Json& params) {
 
 LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const auto& tokens = facts.tokens();
+  const SyntaxTree& tree = facts.syntaxTree();
   Json result = Json::array();
   for (const OutlineNode& node : facts.outline().nodes) {
-    if (node.kind != OutlineNode::Kind::Stack || node.open == noToken || node.close == noToken)
+    if (node.kind != OutlineNode::Kind::Stack || node.open == noIndex || node.close == noIndex)
       continue;
-    const auto lineOf = [&](std::size_t token) {
-      return facts.lines.lineOf(facts.modes.byteOffset(tokens[token].offset));
+    const auto lineOf = [&](std::uint32_t token) {
+      return facts.lines.lineOf(tree.tokens[token].bytes.begin);
     };
     const std::size_t start = lineOf(node.open);
     std::size_t end = lineOf(node.close);
     // A ')' alone on its line stays in sight; one after elements on its line folds with them.
-    if (lineOf(node.close - 1) < end) --end;
+    if (lineOf(tree.previousToken(node.close)) < end) --end;
     if (end > start) result.push_back({{"startLine", start}, {"endLine", end}});
   }
   return result;
@@ -617,55 +636,40 @@ LanguageServer::Json LanguageServer::foldingRanges(const Json& params) {
 
 LanguageServer::Json LanguageServer::completion(const Json& params) {
   DocumentFacts& facts = factsOf(documentOf(params));
-  const std::string& text = facts.analysis.text;
-  const std::size_t offset = std::min(textOffsetAt(facts, params.at("position")), text.size());
-  std::size_t start = offset;
-  while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
-  const std::string typed = text.substr(start, offset - start);
-  // What may come here, from the tokens before the word being typed.
-  const auto& tokens = facts.tokens();
-  std::size_t depth = 0;
-  std::int32_t last = -1;
-  std::int32_t beforeLast = -1;
-  for (const SourceToken& t : tokens) {
-    if (t.offset + t.length > start) break;
-    if (isOpenToken(t.code)) ++depth;
-    if (isCloseToken(t.code) && depth > 0) --depth;
-    beforeLast = last;
-    last = t.code;
-  }
-  std::vector<std::string_view> words;
-  const bool afterMonitorNumber = isNumberToken(last) && isMonitorToken(beforeLast);
-  const bool wantsParenthesis =
-      isStackToken(last) || (isNumberToken(last) && isStackToken(beforeLast));
-  if (isMonitorToken(last) || wantsParenthesis) {
-    words = {};
-  } else if (afterMonitorNumber) {
-    words = {"HSTACK", "VSTACK"};
-  } else if (depth == 0) {
-    words = {"MONITOR"};
-  } else {
-    words = {"WINDOW", "HSTACK", "VSTACK"};
-  }
   Json items = Json::array();
-  for (std::string_view word : words) {
+  const SyntaxTree& tree = facts.syntaxTree();
+  const std::size_t offset = facts.lines.offsetOf(positionIn(params.at("position")), encoding_);
+  const std::optional<std::size_t> start = typedWordStart(tree, offset);
+  if (facts.analysis.gridFile || !start) return {{"isIncomplete", false}, {"items", items}};
+  const std::string_view typed = std::string_view(tree.bytes).substr(*start, offset - *start);
+  // What the grammar takes where the word being typed starts.
+  for (const ExpectedToken& e : expectedAfter(std::string_view(tree.bytes).substr(0, *start))) {
+    const std::string_view word = keywordName(e.code);
+    if (word.empty() || typed.size() > word.size()) continue;
     const std::string shown = inCaseOf(word, typed);
-    if (!std::equal(
-            typed.begin(), typed.end(), shown.begin(),
-            shown.begin() + static_cast<std::ptrdiff_t>(std::min(typed.size(), shown.size())),
-            [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) ==
-                     std::tolower(static_cast<unsigned char>(b));
-            }) ||
-        typed.size() > shown.size()) {
+    if (!std::equal(typed.begin(), typed.end(), shown.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
       continue;
     }
     items.push_back(
         {{"label", shown},
          {"kind", completionKeyword},
-         {"textEdit", {{"range", rangeJson(facts, start, offset)}, {"newText", shown}}}});
+         {"textEdit", {{"range", byteRangeJson(facts, *start, offset)}, {"newText", shown}}}});
   }
   return {{"isIncomplete", false}, {"items", items}};
+}
+
+LanguageServer::Json LanguageServer::semanticTokens(const Json& params, bool range) {
+  DocumentFacts& facts = factsOf(documentOf(params));
+  std::optional<std::pair<std::size_t, std::size_t>> lines;
+  if (range) {
+    const Json& r = params.at("range");
+    lines.emplace(positionIn(r.at("start")).line, positionIn(r.at("end")).line);
+  }
+  return {{"data", encodedSemanticTokens(
+                       semanticTokensOf(facts.syntaxTree(), facts.lines, encoding_, lines))}};
 }
 
 LanguageServer::Json LanguageServer::codeActions(const Json& params) {

@@ -56,6 +56,7 @@ class LanguageServer {
   Json documentSymbols(const Json& params);
   Json foldingRanges(const Json& params);
   Json completion(const Json& params);
+  Json semanticTokens(const Json& params, bool range);
   Json codeActions(const Json& params);
   Json formatting(const Json& params, bool range);
   Json executeCommand(const Json& params);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/parser.h"
 #include "reader/utf8_text.h"
 #include "tests/program_run.h"
 #include "tests/support/small_stack.h"
@@ -22,8 +23,11 @@ class Session {
  public:
   explicit Session(Json capabilities = Json::object(), Json options = Json::object())
       : server_([this](const std::string& body) { sent_.push_back(Json::parse(body)); }) {
-    exchange({request(0, "initialize",
-                      {{"capabilities", capabilities}, {"initializationOptions", options}})});
+    for (const Json& m : exchange(
+             {request(0, "initialize",
+                      {{"capabilities", capabilities}, {"initializationOptions", options}})})) {
+      if (m.contains("result")) capabilities_ = m["result"]["capabilities"];
+    }
     exchange({{{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}});
   }
 
@@ -66,12 +70,15 @@ class Session {
           {{"uri", uri}, {"languageId", "tessary"}, {"version", version}, {"text", text}}}})});
   }
   const std::vector<Json>& lastSent() const { return lastDiagnostics_; }
+  // What the server said it does, in its answer to initialize.
+  const Json& capabilities() const { return capabilities_; }
   LanguageServer& server() { return server_; }
 
  private:
   LanguageServer server_;
   std::vector<Json> sent_;
   std::vector<Json> lastDiagnostics_;
+  Json capabilities_;
   int lastId_ = 100;
 };
 
@@ -79,6 +86,8 @@ Json position(int line, int character) { return {{"line", line}, {"character", c
 Json at(const std::string& uri, int line, int character) {
   return {{"textDocument", {{"uri", uri}}}, {"position", position(line, character)}};
 }
+
+Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
 
 std::vector<Json> diagnosticsOf(const std::vector<Json>& sent, const std::string& uri) {
   for (const Json& m : sent) {
@@ -356,15 +365,86 @@ TEST(LanguageServer, CompletionOffersWhatMayComeInTheCaseTyped) {
            {"MONITOR 1 HSTACK ( ", {"WINDOW", "HSTACK", "VSTACK"}},
            {"MONITOR 1 HSTACK ", {}},
            {"MONITOR 1 HSTACK ( WINDOW ) ", {"MONITOR"}},
+           // What the grammar takes where the word starts, after errors and recovery too.
+           {"MONITOR 1 HSTACK 2! ( WINDOW 3 v", {"vstack"}},
+           {"MONITOR 1 HSTACK ( WINDOW ) ) MONITOR 2 VSTACK ( window ) m", {"monitor"}},
+           {"MONITOR 1 HSTACK ( @ ", {"WINDOW", "HSTACK", "VSTACK"}},
+           {"MONITOR 1 HSTACK (WINDOW", {"WINDOW"}},
+           {"MONITOR 1 HSTACK ( WINDOW 2", {}},
+           {"MONITOR 1 HSTACK ( # W\n", {}},          // within a comment, at its line's end
+           {"MONITOR 1 HSTACK ( WINDOWS", {}},        // longer than every keyword
+           {"MONITOR 1 HSTACK ( WINDOW )\x1a ", {}},  // not read
        }) {
     Session session;
     session.open("file:///c.stack", c.text);
-    const Json result = session.ask("textDocument/completion",
-                                    at("file:///c.stack", 0, static_cast<int>(c.text.size())));
+    const std::size_t end = c.text.find('\n');
+    const Json result = session.ask(
+        "textDocument/completion",
+        at("file:///c.stack", 0, static_cast<int>(end == std::string::npos ? c.text.size() : end)));
     std::vector<std::string> labels;
     for (const Json& item : result["items"]) labels.push_back(item["label"]);
     EXPECT_EQ(labels, c.labels) << c.text;
   }
+}
+
+// What a hover names: the innermost construct of the token under the
+// position, or of the one that ends there, also where the description does not read.
+TEST(LanguageServer, HoverNamesTheConstructOfTheTokenAtThePosition) {
+  const std::string text = "MONITOR 1 VSTACK 2 ( WINDOW 3! @ HSTACK ( WINDOW ) )  # c\nMONITOR";
+  struct Case {
+    int line, character;
+    std::string name;  // empty: no hover
+  };
+  Session session;
+  session.open("file:///h.stack", text);
+  for (const Case& c : std::vector<Case>{{0, 0, "MONITOR 1"},
+                                         {0, 9, "MONITOR 1"},
+                                         {0, 17, "VSTACK 2"},
+                                         {0, 19, "VSTACK 2"},
+                                         {0, 23, "WINDOW 3!"},
+                                         {0, 30, "WINDOW 3!"},
+                                         {0, 31, "VSTACK 2"},  // passed over inside the stack
+                                         {0, 42, "WINDOW"},
+                                         {0, 49, "HSTACK"},
+                                         {0, 51, "VSTACK 2"},
+                                         {0, 53, ""},
+                                         {0, 56, ""},  // a comment
+                                         {1, 3, "MONITOR"}}) {
+    const Json hover =
+        session.ask("textDocument/hover", at("file:///h.stack", c.line, c.character));
+    const std::string shown =
+        hover.is_object() ? hover["contents"]["value"].get<std::string>() : std::string();
+    EXPECT_EQ(shown.substr(0, shown.find("**", 2) + 2), c.name.empty() ? "" : "**" + c.name + "**")
+        << c.line << ":" << c.character;
+  }
+}
+
+// The colouring in the encoding agreed on, by the legend advertised; a grid file has none.
+TEST(LanguageServer, SemanticTokensByTheLegendInTheAgreedEncoding) {
+  const std::string text = "# \xF0\x9F\x98\x80\nMONITOR 1 HSTACK ( WINDOW 2! )\n";
+  for (const char* encoding : {"utf-8", "utf-16"}) {
+    Session session(Json{{"general", {{"positionEncodings", {encoding}}}}});
+    const Json& provider = session.capabilities()["semanticTokensProvider"];
+    EXPECT_EQ(provider["legend"]["tokenTypes"],
+              (Json{"keyword", "number", "operator", "comment", "invalid"}));
+    EXPECT_EQ(provider["full"], true);
+    EXPECT_EQ(provider["range"], true);
+    session.open("file:///s.stack", text);
+    const std::uint32_t comment = std::string(encoding) == "utf-8" ? 6 : 4;
+    EXPECT_EQ(session.ask("textDocument/semanticTokens/full", documentOnly("file:///s.stack")),
+              (Json{{"data", {0, 0, comment, 3, 0, 1, 0, 7, 0, 0, 0, 8, 1, 1, 0, 0, 2, 6, 0, 0,  //
+                              0, 7, 1,       2, 0, 0, 2, 6, 0, 0, 0, 7, 2, 1, 0, 0, 3, 1, 2, 0}}}))
+        << encoding;
+    EXPECT_EQ(session.ask("textDocument/semanticTokens/range",
+                          {{"textDocument", {{"uri", "file:///s.stack"}}},
+                           {"range", {{"start", position(0, 0)}, {"end", position(0, 3)}}}}),
+              (Json{{"data", {0, 0, comment, 3, 0}}}))
+        << encoding;
+  }
+  Session session;
+  session.open("file:///g.grid", "[Groups]\nNumberOfGroups = 0\n");
+  EXPECT_EQ(session.ask("textDocument/semanticTokens/full", documentOnly("file:///g.grid")),
+            (Json{{"data", Json::array()}}));
 }
 
 TEST(LanguageServer, RangeFormattingChangesOnlyTheLinesOfTheRange) {
@@ -415,40 +495,48 @@ std::vector<std::pair<std::string, std::size_t>> listedSymbols(const Json& outli
   return listed;
 }
 
-Json documentOnly(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
-
 // Editors ask for the outline on open, also of a description nested deeper
 // than the converter takes; on the call stack a program makes do with, no
 // part of the answer may go as deep as the nesting.
+// As deep as the converter reads, and far deeper: the outline stops where
+// the converter's parse stops, with the stacks it took.
 TEST(LanguageServer, DeepNestingIsOutlinedAndFoldedOnASmallStack) {
-  constexpr std::size_t levels = 14000;
-  std::string text = "MONITOR 1\n";
-  for (std::size_t i = 0; i < levels; ++i) text += "HSTACK (\n";
-  text += "WINDOW\n";
-  for (std::size_t i = 0; i < levels; ++i) text += ")\n";
-  Json outline, folds;
-  ASSERT_TRUE(runOnSmallStack(
-      [&] {
-        Session session;
-        session.open("file:///deep.stack", text);
-        outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
-        folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
-      },
-      smallStackBytes));
-  const auto listed = listedSymbols(outline);
-  ASSERT_EQ(listed.size(), levels + 2);
-  std::size_t deepest = 0;
-  for (std::size_t k = 0; k < listed.size(); ++k) {
-    // Nested under their parents down to 64 levels, the deeper ones beside one another there.
-    EXPECT_EQ(listed[k].second, std::min<std::size_t>(k, 64)) << k;
-    deepest = std::max(deepest, listed[k].second);
+  for (const std::size_t levels :
+       {static_cast<std::size_t>(mostNestedStacks), std::size_t{14000}}) {
+    std::string text = "MONITOR 1\n";
+    for (std::size_t i = 0; i < levels; ++i) text += "HSTACK (\n";
+    text += "WINDOW\n";
+    for (std::size_t i = 0; i < levels; ++i) text += ")\n";
+    Json outline, folds;
+    ASSERT_TRUE(runOnSmallStack(
+        [&] {
+          Session session;
+          session.open("file:///deep.stack", text);
+          outline = session.ask("textDocument/documentSymbol", documentOnly("file:///deep.stack"));
+          folds = session.ask("textDocument/foldingRange", documentOnly("file:///deep.stack"));
+        },
+        smallStackBytes));
+    const bool read = levels <= static_cast<std::size_t>(mostNestedStacks);
+    const auto listed = listedSymbols(outline);
+    // Beyond the deepest: the stack whose '(' the converter refuses is listed by its keyword.
+    ASSERT_EQ(listed.size(), read ? levels + 2 : mostNestedStacks + 2) << levels;
+    std::size_t deepest = 0;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      // Nested under their parents down to 64 levels, the deeper ones beside one another there.
+      EXPECT_EQ(listed[k].second, std::min<std::size_t>(k, 64)) << k;
+      deepest = std::max(deepest, listed[k].second);
+    }
+    EXPECT_EQ(deepest, 64u);
+    EXPECT_EQ(listed.front().first, "MONITOR 1");
+    EXPECT_EQ(listed.back().first, read ? "WINDOW" : "HSTACK");
+    if (!read) {
+      EXPECT_EQ(folds, Json::array());  // no ')' is read
+      continue;
+    }
+    ASSERT_EQ(folds.size(), levels);
+    // The innermost stack: '(' on line levels, ')' alone on the line after the window's.
+    EXPECT_EQ(folds.back(), (Json{{"startLine", levels}, {"endLine", levels + 1}}));
   }
-  EXPECT_EQ(deepest, 64u);
-  EXPECT_EQ(listed.front().first, "MONITOR 1");
-  EXPECT_EQ(listed.back().first, "WINDOW");
-  ASSERT_EQ(folds.size(), levels);
-  // The innermost stack: '(' on line levels, ')' alone on the line after the window's.
-  EXPECT_EQ(folds.back(), (Json{{"startLine", levels}, {"endLine", levels + 1}}));
 }
 
 // Positions of symbols far along one line, after a character of two bytes and one UTF-16 unit.

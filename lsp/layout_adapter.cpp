@@ -8,25 +8,11 @@
 #include "layout/description_layout.h"
 #include "layout/placement_list.h"
 #include "output/grid_writer.h"
-#include "reader/scanner.h"
 #include "reader/text_reader.h"
 
 struct PlacedDivision {
   PlacementSequence placements;
 };
-
-std::vector<SourceToken> scanTokens(std::string_view bytes) {
-  std::vector<SourceToken> tokens;
-  TextReader reader(bytes);
-  for (;;) {
-    const std::int32_t code = reader.nextToken();
-    const ReadToken& t = reader.lastToken();
-    if (t.atEnd || reader.failure() != nullptr) break;
-    tokens.push_back(
-        {code, t.value, static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length)});
-  }
-  return tokens;
-}
 
 namespace {
 
@@ -103,19 +89,14 @@ std::optional<std::string> monitorSettingError(std::string_view setting) {
 }
 
 std::string gridSection(const PlacedDivision& division, std::size_t window) {
-  PlacementSequence one;
-  one.append(division.placements[window]);
   std::string grid;
   TextOutput out(grid);
-  writeGridText(out, one);
+  writeGroupSection(out, window + 1, division.placements[window]);
   out.finish();
-  // The file of this one window: its header, then the section "[1]".
-  std::string section(1, '[');
-  section += std::to_string(window + 1);
-  section += "]\n";
-  const std::size_t body = grid.find("[1]\r\n") + 5;
-  for (std::size_t i = body; i < grid.size(); ++i) {
-    if (grid[i] != '\r') section += grid[i];
+  // Shown as text, without the blank line that parts it from the next group.
+  std::string section;
+  for (const char c : grid) {
+    if (c != '\r') section += c;
   }
   while (section.size() >= 2 && section.back() == '\n' && section[section.size() - 2] == '\n')
     section.pop_back();
@@ -126,11 +107,3 @@ std::string areaText(double left, double top, double width, double height) {
   return pixelText(width) + "x" + pixelText(height) + " at (" + pixelText(left) + ", " +
          pixelText(top) + ")";
 }
-
-bool isMonitorToken(std::int32_t code) { return code == MONITOR; }
-bool isWindowToken(std::int32_t code) { return code == WINDOW; }
-bool isStackToken(std::int32_t code) { return code == HSTACK || code == VSTACK; }
-bool isOpenToken(std::int32_t code) { return code == LPAREN; }
-bool isCloseToken(std::int32_t code) { return code == RPAREN; }
-bool isNumberToken(std::int32_t code) { return code == NUMBER || code == FIXED_NUMBER; }
-bool isFixedNumberToken(std::int32_t code) { return code == FIXED_NUMBER; }

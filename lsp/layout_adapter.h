@@ -15,13 +15,6 @@
 // point into the text as text mode reads it (see reader/text_mode_offsets.h
 // for the document's bytes).
 
-struct SourceToken {
-  std::int32_t code = 0;   // the scanner's token code; 0 for a NUL byte
-  std::int32_t value = 0;  // a number's value, as the converter reads it
-  std::size_t offset = 0;
-  std::size_t length = 0;
-};
-
 struct CheckNote {
   std::size_t offset = 0;
   std::string message;
@@ -74,9 +67,6 @@ std::shared_ptr<const PlacedDivision> divideLayout(std::string_view bytes);
 // 1920x1080, left to right), as tessary-preview --check does.
 LayoutAnalysis analyseLayout(std::string_view bytes, const std::vector<std::string>& monitors);
 
-// A description's tokens, to its end.
-std::vector<SourceToken> scanTokens(std::string_view bytes);
-
 // The windows of a division, one for each WINDOW, in order, on the analysis's
 // monitors. Placed when asked for, so that a change to a large description
 // costs only its checks.
@@ -92,12 +82,3 @@ std::string gridSection(const PlacedDivision& division, std::size_t window);
 
 // "960x1080 at (0, 0)", as the checks word a rectangle.
 std::string areaText(double left, double top, double width, double height);
-
-// Whether the token code is the keyword or punctuation named.
-bool isMonitorToken(std::int32_t code);
-bool isWindowToken(std::int32_t code);
-bool isStackToken(std::int32_t code);
-bool isOpenToken(std::int32_t code);
-bool isCloseToken(std::int32_t code);
-bool isNumberToken(std::int32_t code);  // plain or fixed
-bool isFixedNumberToken(std::int32_t code);

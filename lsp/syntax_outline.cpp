@@ -2,113 +2,63 @@
 
 namespace {
 
-class OutlineBuilder {
- public:
-  explicit OutlineBuilder(const std::vector<SourceToken>& tokens) : tokens_(tokens) {
-    outline_.nodeOfToken.assign(tokens.size(), noToken);
-  }
-
-  SyntaxOutline build() {
-    for (std::size_t i = 0; i < tokens_.size(); ++i) take(i);
-    while (!open_.empty()) finish();
-    return std::move(outline_);
-  }
-
- private:
-  OutlineNode& node(std::size_t n) { return outline_.nodes[n]; }
-
-  void take(std::size_t i) {
-    const std::int32_t code = tokens_[i].code;
-    // A window takes the number right after it and ends with the next token.
-    if (!open_.empty() && node(open_.back()).kind == OutlineNode::Kind::Window) {
-      if (isNumberToken(code) && node(open_.back()).number == noToken) {
-        attach(i);
-        node(open_.back()).number = i;
-        return;
-      }
-      finish();
-    }
-    if (isMonitorToken(code)) {
-      while (!open_.empty()) finish();
-      start(OutlineNode::Kind::Monitor, i);
-    } else if (isStackToken(code)) {
-      start(OutlineNode::Kind::Stack, i);
-    } else if (isWindowToken(code)) {
-      start(OutlineNode::Kind::Window, i);
-      ++windows_;
-    } else if (isNumberToken(code) && !open_.empty() && node(open_.back()).number == noToken &&
-               node(open_.back()).open == noToken && lastAttached_ + 1 == i) {
-      attach(i);
-      node(open_.back()).number = i;
-    } else if (isOpenToken(code) && !open_.empty() &&
-               node(open_.back()).kind == OutlineNode::Kind::Stack &&
-               node(open_.back()).open == noToken) {
-      attach(i);
-      node(open_.back()).open = i;
-      openParentheses_.push_back(open_.size() - 1);
-    } else if (isCloseToken(code)) {
-      closeStack(i);
-    } else {
-      attach(i);
-    }
-  }
-
-  void start(OutlineNode::Kind kind, std::size_t i) {
-    const std::size_t n = outline_.nodes.size();
-    OutlineNode created;
-    created.kind = kind;
-    created.keyword = created.last = i;
-    created.firstWindow = windows_;
-    outline_.nodes.push_back(created);
-    if (open_.empty()) {
-      outline_.clauses.push_back(n);
-    } else {
-      node(open_.back()).children.push_back(n);
-    }
-    open_.push_back(n);
-    attach(i);
-  }
-
-  // The token belongs to the innermost open node, and every open node spans
-  // it: each takes the last such token when it is finished.
-  void attach(std::size_t i) {
-    if (open_.empty()) return;
-    outline_.nodeOfToken[i] = open_.back();
-    lastAttached_ = i;
-  }
-
-  void finish() {
-    OutlineNode& n = node(open_.back());
-    n.windowCount = windows_ - n.firstWindow;
-    n.last = lastAttached_;
-    if (!openParentheses_.empty() && openParentheses_.back() == open_.size() - 1)
-      openParentheses_.pop_back();
-    open_.pop_back();
-  }
-
-  // A ')' closes the innermost stack whose '(' is open; a stray one belongs where it stands.
-  void closeStack(std::size_t i) {
-    if (openParentheses_.empty()) {
-      attach(i);
-      return;
-    }
-    const std::size_t depth = openParentheses_.back() + 1;
-    while (open_.size() > depth) finish();
-    attach(i);
-    node(open_.back()).close = i;
-    finish();
-  }
-
-  const std::vector<SourceToken>& tokens_;
-  SyntaxOutline outline_;
-  std::vector<std::size_t> open_;             // the nodes still open, outermost first
-  std::vector<std::size_t> openParentheses_;  // where in open_ the stacks whose '(' is open stand
-  std::size_t lastAttached_ = 0;
-  std::size_t windows_ = 0;
+struct Open {
+  std::size_t node;          // in the outline
+  std::uint32_t subtreeEnd;  // in the tree
+  std::uint32_t syntaxNode;  // in the tree
 };
+
+// Gives every token of a node that none of its children spans to the node.
+void claimTokens(SyntaxOutline& outline, std::size_t n) {
+  const OutlineNode& node = outline.nodes[n];
+  std::uint32_t at = node.keyword;
+  auto claim = [&](std::uint32_t end) {
+    for (; at < end; ++at) outline.nodeOfToken[at] = n;
+  };
+  for (const std::size_t c : node.children) {
+    claim(outline.nodes[c].keyword);
+    at = outline.nodes[c].last + 1;
+  }
+  claim(node.last + 1);
+}
 
 }  // namespace
 
-SyntaxOutline outlineOf(const std::vector<SourceToken>& tokens) {
-  return OutlineBuilder(tokens).build();
+SyntaxOutline outlineOf(const SyntaxTree& tree) {
+  SyntaxOutline outline;
+  std::vector<Open> open;
+  std::size_t windows = 0;
+  const auto finish = [&] {
+    OutlineNode& node = outline.nodes[open.back().node];
+    node.windowCount = windows - node.firstWindow;
+    open.pop_back();
+  };
+  for (std::uint32_t i = 1; i < tree.nodes.size(); ++i) {
+    while (!open.empty() && open.back().subtreeEnd <= i) finish();
+    const SyntaxNode& s = tree.nodes[i];
+    if (s.kind == SyntaxNodeKind::Number) {
+      if (!open.empty() && open.back().syntaxNode == s.parent)
+        outline.nodes[open.back().node].number = s.firstToken;
+      continue;
+    }
+    if (s.kind == SyntaxNodeKind::Skipped) continue;
+    OutlineNode node;
+    node.kind = s.kind == SyntaxNodeKind::Monitor ? OutlineNode::Kind::Monitor
+                : s.kind == SyntaxNodeKind::Stack ? OutlineNode::Kind::Stack
+                                                  : OutlineNode::Kind::Window;
+    node.keyword = s.firstToken;
+    node.open = s.open;
+    node.close = s.close;
+    node.last = s.lastToken;
+    node.firstWindow = windows;
+    windows += node.kind == OutlineNode::Kind::Window;
+    const std::size_t n = outline.nodes.size();
+    (open.empty() ? outline.clauses : outline.nodes[open.back().node].children).push_back(n);
+    outline.nodes.push_back(std::move(node));
+    open.push_back({n, s.subtreeEnd, i});
+  }
+  while (!open.empty()) finish();
+  outline.nodeOfToken.assign(tree.tokens.size(), noOutlineNode);
+  for (std::size_t n = 0; n < outline.nodes.size(); ++n) claimTokens(outline, n);
+  return outline;
 }

@@ -178,7 +178,11 @@ class GroupLine {
   static constexpr std::size_t capacity = 1 + widestCount + 1 + TextOutput::lineEnd.size();
 
   GroupLine() { close(); }
-
+  // The line of group number (from 1).
+  explicit GroupLine(std::size_t number) {
+    digits_ = static_cast<std::size_t>(putNumber(text_ + 1, number) - (text_ + 1));
+    close();
+  }
   // The line of the next group: 1 first.
   void advance() {
     std::size_t digit = digits_;
@@ -203,7 +207,48 @@ class GroupLine {
   char text_[capacity] = {'[', '0'};
 };
 
+// Writes one group's section: its opening line, the four edges under the trigger keys and
+// under the grid keys, and the blank line after it. Inlined into the whole
+// file's loop, where a call for each group would cost more than its copies.
+[[gnu::always_inline]] inline void writeGroup(TextOutput& out, const GroupLine& line,
+                                              const AxisEdges& horizontal,
+                                              const AxisEdges& vertical) {
+  constexpr std::string_view lineEnd = TextOutput::lineEnd;
+  // Top, right, bottom, left: the order of the keys.
+  const EdgeText* edges[4] = {&vertical.nearText(), &horizontal.farText(), &vertical.farText(),
+                              &horizontal.nearText()};
+  char* text = out.reserve(longestGroup);
+  // Fixed-size copies: the room reserved for the group covers every block whole.
+  std::memcpy(text, line.block(), GroupLine::capacity);
+  text += line.size();
+  char* trigger = text;
+  for (std::size_t key = 0; key < 4; ++key) {
+    std::memcpy(text, edgeKeyTexts[key].data(), edgeKeyTextSize);
+    text += edgeKeyTextSize;
+    text = putEdge(text, *edges[key]);
+  }
+  // The grid keys take the same edges: the trigger lines once more, under the grid keys' names.
+  const std::size_t lines = static_cast<std::size_t>(text - trigger);
+  std::memcpy(text, trigger, lines);
+  char* key = text;
+  for (std::size_t k = 0; k < 4; ++k) {
+    std::memcpy(key, edgeKeyTexts[4 + k].data(), edgeKeyTextSize);
+    key += edgeKeyTextSize + edges[k]->view().size();
+  }
+  text = put(text + lines, lineEnd);
+  out.commit(text);
+}
+
 }  // namespace
+
+void writeGroupSection(TextOutput& out, std::size_t group, const WindowPlacement& placement) {
+  MonitorPrefix prefix;
+  AxisEdges horizontal(horizontalPlaceholders);
+  AxisEdges vertical(verticalPlaceholders);
+  horizontal.place(prefix, placement.monitor, placement.left, placement.width);
+  vertical.place(prefix, placement.monitor, placement.top, placement.height);
+  writeGroup(out, GroupLine(group), horizontal, vertical);
+}
 
 void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   constexpr std::string_view lineEnd = TextOutput::lineEnd;
@@ -223,29 +268,7 @@ void writeGridText(TextOutput& out, const PlacementSequence& placements) {
   placements.forEach([&](const WindowPlacement& p) {
     horizontal.place(prefix, p.monitor, p.left, p.width);
     vertical.place(prefix, p.monitor, p.top, p.height);
-    // Top, right, bottom, left: the order of the keys.
-    const EdgeText* edges[4] = {&vertical.nearText(), &horizontal.farText(), &vertical.farText(),
-                                &horizontal.nearText()};
     line.advance();
-    char* text = out.reserve(longestGroup);
-    // Fixed-size copies: the room reserved for the group covers every block whole.
-    std::memcpy(text, line.block(), GroupLine::capacity);
-    text += line.size();
-    char* trigger = text;
-    for (std::size_t key = 0; key < 4; ++key) {
-      std::memcpy(text, edgeKeyTexts[key].data(), edgeKeyTextSize);
-      text += edgeKeyTextSize;
-      text = putEdge(text, *edges[key]);
-    }
-    // The grid keys take the same edges: the trigger lines once more, under the grid keys' names.
-    const std::size_t lines = static_cast<std::size_t>(text - trigger);
-    std::memcpy(text, trigger, lines);
-    char* key = text;
-    for (std::size_t k = 0; k < 4; ++k) {
-      std::memcpy(key, edgeKeyTexts[4 + k].data(), edgeKeyTextSize);
-      key += edgeKeyTextSize + edges[k]->view().size();
-    }
-    text = put(text + lines, lineEnd);
-    out.commit(text);
+    writeGroup(out, line, horizontal, vertical);
   });
 }

@@ -120,5 +120,9 @@ void writeEdgeExpression(EdgeText& stream, const PaddedText& prefix, std::int32_
                          std::int32_t sd, std::int32_t pn, std::int32_t pd,
                          const AxisPlaceholders& axis);
 
+// Writes the section of group number group (from 1) for its placement, as
+// the whole file writes it, the blank line after it included.
+void writeGroupSection(TextOutput& out, std::size_t group, const WindowPlacement& placement);
+
 // Writes the whole grid file text for the placements.
 void writeGridText(TextOutput& out, const PlacementSequence& placements);

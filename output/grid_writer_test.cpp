@@ -156,6 +156,35 @@ TEST(WriteGridText, GroupNumbersRunOnAcrossBlocksOfTheList) {
   EXPECT_EQ(text.find("\n\n"), std::string::npos);  // every line end is CR LF
 }
 
+std::string groupSection(std::size_t number, const WindowPlacement& placement) {
+  std::string text;
+  TextOutput out(text);
+  writeGroupSection(out, number, placement);
+  out.finish();
+  return text;
+}
+
+// One group's section alone is the whole file's section for it, whatever the
+// groups before it left formed, at any group number.
+TEST(WriteGroupSection, IsTheWholeFilesSectionForThePlacement) {
+  const Measure innerLeft{{1, 3}, {-200, 3}};
+  const Measure innerWidth{{2, 3}, {-400, 3}};
+  PlacementSequence placements;
+  placements.append({2, none, {{1, 3}, {-200, 3}}, none, whole});
+  placements.append({2, innerLeft, innerWidth, none, {{1, 1}, {-50, 1}}});
+  placements.append({2, innerLeft, innerWidth, {{1, 1}, {-50, 1}}, {{0, 1}, {50, 1}}});
+  placements.append({3, {{1, 1}, {-200, 1}}, {{0, 1}, {200, 1}}, none, whole});
+  std::string sections = crlf({"[Groups]", "", "  NumberOfGroups = 4", ""});
+  std::size_t number = 0;
+  placements.forEach([&](const WindowPlacement& p) { sections += groupSection(++number, p); });
+  EXPECT_EQ(sections, gridText(placements));
+  for (const std::size_t n : {std::size_t{9}, std::size_t{10}, std::size_t{4294967296}}) {
+    EXPECT_EQ(groupSection(n, {1, none, whole, none, whole}),
+              group(0, "[Monitor1Top]", "[Monitor1Right]", "[Monitor1Bottom]", "[Monitor1Left]")
+                  .replace(1, 1, std::to_string(n)));
+  }
+}
+
 class GridFile : public ::testing::Test {
  protected:
   void SetUp() override {

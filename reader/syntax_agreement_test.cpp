@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,12 +107,42 @@ void expectAgreement(const std::string& bytes, const std::string& name) {
     EXPECT_EQ(first.expected, read.expected) << name;
   }
   EXPECT_EQ(treeWindows(tree), converter.windows) << name;
+
+  // What may follow the bytes: what the converter's parser expects at their
+  // end; after a whole description, another clause or the end; nothing after
+  // a NUL byte, which ends the parse before the bytes end.
+  const bool nulByte = std::any_of(
+      tree.tokens.begin(), tree.tokens.end(),
+      [](const SyntaxToken& t) { return t.kind == TokenKind::Character && t.code == 0; });
+  if (nulByte) {
+    EXPECT_EQ(expectedAfter(bytes), std::vector<ExpectedToken>()) << name;
+  } else if (read.result == ParseSyntaxError && read.stop.atEnd) {
+    EXPECT_EQ(expectedAfter(bytes), read.expected) << name;
+  } else if (read.result == ParseAccepted && read.failure == nullptr) {
+    EXPECT_EQ(expectedAfter(bytes), (std::vector<ExpectedToken>{{MONITOR, Construct::Monitor},
+                                                                {0, Construct::Description}}))
+        << name;
+  }
 }
 
 TEST(SyntaxAgreement, EveryFixtureAndExample) {
   const std::vector<std::string> paths = descriptionPathsIn(FIXTURE_DIRS);
   ASSERT_GT(paths.size(), 30u);
   for (const std::string& path : paths) expectAgreement(readFileBytes(path), path);
+}
+
+// Every fixture cut before each of its tokens, as it is while being typed.
+TEST(SyntaxAgreement, EveryFixtureCutBeforeEachToken) {
+  for (const std::string& path : descriptionPathsIn(FIXTURE_DIRS)) {
+    const std::string bytes = readFileBytes(path);
+    if (bytes.size() > 4000) continue;
+    for (const SyntaxToken& t : parseSyntaxTree(bytes).tokens) {
+      if (t.trivia()) continue;
+      expectAgreement(bytes.substr(0, t.bytes.begin),
+                      path + " cut at " + std::to_string(t.bytes.begin));
+      if (HasFailure()) return;
+    }
+  }
 }
 
 // Pieces put anywhere, whole tokens and bytes that break them alike.

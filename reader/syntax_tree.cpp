@@ -111,6 +111,9 @@ class TreeBuilder {
  public:
   explicit TreeBuilder(SyntaxTree& tree) : tree_(tree) {}
 
+  // What the grammar took at the end of input: empty where the parse stopped before it.
+  const std::vector<ExpectedToken>& expectedAtEnd() const { return expectedAtEnd_; }
+
   void build() {
     tree_.nodes.push_back({SyntaxNodeKind::Description, false, noIndex, 0, 0,
                            static_cast<std::uint32_t>(tree_.tokens.size() - 1)});
@@ -124,6 +127,8 @@ class TreeBuilder {
       take(i);
       // A NUL byte ends the input for the parser as the end does.
       if (tree_.tokens[i].code == 0) stopped_ = true;
+      // What may follow is asked of the end of the bytes, not of a NUL byte among them.
+      if (tree_.tokens[i].kind != TokenKind::End) expectedAtEnd_.clear();
     }
     SyntaxNode& description = tree_.nodes[0];
     description.subtreeEnd = static_cast<std::uint32_t>(tree_.nodes.size());
@@ -146,6 +151,8 @@ class TreeBuilder {
             return shift(i, [&] { open(SyntaxNodeKind::Monitor, i, Phase::MonitorNumber); });
           look({MONITOR, Construct::Monitor});
           if (k == TokenKind::End && clauses_ > 0) {
+            look({0, Construct::Description});
+            expectedAtEnd_ = sorted(looked_);
             tree_.nodes[0].complete = errors() == 0;
             return;
           }
@@ -233,6 +240,7 @@ class TreeBuilder {
     // Stacks left open where a clause or the input ends are an error of their own.
     const bool leavesStacksOpen =
         (k == TokenKind::End || k == TokenKind::Monitor) && openStacks() > 0;
+    if (k == TokenKind::End) expectedAtEnd_ = sorted(looked_);
     if (!recovering_ || leavesStacksOpen) report(SyntaxErrorKind::Unexpected, i);
     looked_.clear();
     recovering_ = true;
@@ -267,17 +275,7 @@ class TreeBuilder {
 
   void report(SyntaxErrorKind kind, std::uint32_t i) {
     SyntaxError error{kind, i, {}, noIndex};
-    if (kind == SyntaxErrorKind::Unexpected) {
-      std::vector<Expected> e = looked_;
-      // As the converter's parser lists them: by code, the end last, each once.
-      std::stable_sort(e.begin(), e.end(), [](const Expected& a, const Expected& b) {
-        return (a.code == 0 ? INT32_MAX : a.code) < (b.code == 0 ? INT32_MAX : b.code);
-      });
-      for (const Expected& x : e) {
-        if (error.expected.empty() || error.expected.back().code != x.code)
-          error.expected.push_back({x.code, x.in});
-      }
-    }
+    if (kind == SyntaxErrorKind::Unexpected) error.expected = sorted(looked_);
     for (std::size_t at = frames_.size(); at-- > 0;) {
       const SyntaxNode& n = tree_.nodes[frames_[at].node];
       if (n.kind == SyntaxNodeKind::Stack && n.open != noIndex && n.close == noIndex) {
@@ -289,6 +287,18 @@ class TreeBuilder {
   }
 
   std::size_t errors() const { return tree_.errors.size(); }
+
+  // As the converter's parser lists what it looked for: by code, the end last, each once.
+  static std::vector<ExpectedToken> sorted(std::vector<Expected> e) {
+    std::stable_sort(e.begin(), e.end(), [](const Expected& a, const Expected& b) {
+      return (a.code == 0 ? INT32_MAX : a.code) < (b.code == 0 ? INT32_MAX : b.code);
+    });
+    std::vector<ExpectedToken> listed;
+    for (const Expected& x : e) {
+      if (listed.empty() || listed.back().code != x.code) listed.push_back({x.code, x.in});
+    }
+    return listed;
+  }
 
   std::size_t openStacks() const {
     std::size_t open = 0;
@@ -369,7 +379,8 @@ class TreeBuilder {
   SyntaxTree& tree_;
   std::vector<Frame> frames_;
   std::vector<Expected> looked_;  // what was looked for since the last token taken
-  std::int32_t depth_ = 1;        // the converter's parse stack, its start entry included
+  std::vector<ExpectedToken> expectedAtEnd_;
+  std::int32_t depth_ = 1;  // the converter's parse stack, its start entry included
   std::size_t clauses_ = 0;
   std::uint32_t lastConsumed_ = 0;  // the last token taken or passed over
   bool recovering_ = false;         // an error was reported and no token taken since
@@ -420,6 +431,15 @@ SyntaxTree parseSyntaxTree(std::string_view bytes) {
   tree.tokens = readTokens(tree.bytes, tree.failure);
   TreeBuilder(tree).build();
   return tree;
+}
+
+std::vector<ExpectedToken> expectedAfter(std::string_view bytes) {
+  SyntaxTree tree;
+  tree.bytes = std::string(bytes);
+  tree.tokens = readTokens(tree.bytes, tree.failure);
+  TreeBuilder builder(tree);
+  builder.build();
+  return builder.expectedAtEnd();
 }
 
 std::string printSyntaxTree(const SyntaxTree& tree) {

@@ -120,5 +120,11 @@ struct SyntaxTree {
 // Reads the input as given into its tree.
 SyntaxTree parseSyntaxTree(std::string_view bytes);
 
+// Every token the grammar takes after the bytes given, listed as a syntax
+// error there lists them (the end of input as code 0, last): what may be
+// typed next. Empty where the parse stops before their end, at a NUL byte or
+// past the depth limit.
+std::vector<ExpectedToken> expectedAfter(std::string_view bytes);
+
 // The bytes of every token in order: the input again.
 std::string printSyntaxTree(const SyntaxTree& tree);

@@ -24,6 +24,8 @@ import {
   InitializedNotification,
   PublishDiagnosticsNotification,
   ShowMessageNotification,
+  SemanticTokensRangeRequest,
+  SemanticTokensRequest,
   ShutdownRequest,
   createProtocolConnection,
 } from 'vscode-languageserver-protocol/node.js';
@@ -162,6 +164,38 @@ test('outline, folding and completion of a description', async () => {
     position: { line: 3, character: 4 },
   });
   assert.deepEqual(completion.items.map((i) => i.label), ['WINDOW', 'HSTACK', 'VSTACK']);
+  assert.equal(await s.stop(), 0);
+});
+
+// The client decodes the tokens by the legend the server gave, as an editor colours them.
+test('semantic tokens colour a description by the advertised legend', async () => {
+  const s = await start();
+  const { legend } = s.initialized.capabilities.semanticTokensProvider;
+  const text = 'MONITOR 1 VSTACK 50! ( # é\r\n  WINDOW @ )\r\n';
+  s.open('file:///t.stack', text);
+  await s.diagnosticsFor('file:///t.stack');
+  const lines = text.split('\r\n');
+  const decode = ({ data }) => {
+    const tokens = [];
+    let line = 0;
+    let character = 0;
+    for (let i = 0; i < data.length; i += 5) {
+      line += data[i];
+      character = data[i] === 0 ? character + data[i + 1] : data[i + 1];
+      tokens.push([legend.tokenTypes[data[i + 3]], lines[line].slice(character, character + data[i + 2])]);
+    }
+    return tokens;
+  };
+  const full = await s.connection.sendRequest(SemanticTokensRequest.type, { textDocument: { uri: 'file:///t.stack' } });
+  assert.deepEqual(decode(full), [
+    ['keyword', 'MONITOR'], ['number', '1'], ['keyword', 'VSTACK'], ['number', '50!'], ['operator', '('],
+    ['comment', '# é'], ['keyword', 'WINDOW'], ['invalid', '@'], ['operator', ')'],
+  ]);
+  const second = await s.connection.sendRequest(SemanticTokensRangeRequest.type, {
+    textDocument: { uri: 'file:///t.stack' },
+    range: range(1, 0, 1, 4),
+  });
+  assert.deepEqual(decode(second), [['keyword', 'WINDOW'], ['invalid', '@'], ['operator', ')']]);
   assert.equal(await s.stop(), 0);
 });
 

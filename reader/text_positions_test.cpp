@@ -1,4 +1,4 @@
-#include "lsp/text_positions.h"
+#include "reader/text_positions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 
 namespace {
 
-// "é" is two bytes and one UTF-16 unit; the emoji four bytes and two units.
+// "é" is two bytes and one UTF-16 unit; the emoji four bytes and two units;
+// each one character.
 TEST(LineIndex, CharactersCountInTheAgreedUnits) {
   const std::string text = "# \xC3\xA9\xF0\x9F\x98\x80 x\nWINDOW";
   const LineIndex lines(text);
@@ -17,6 +18,8 @@ TEST(LineIndex, CharactersCountInTheAgreedUnits) {
   EXPECT_EQ(lines.offsetOf({0, 9}, PositionEncoding::Utf8), x);
   EXPECT_EQ(lines.offsetOf({0, 6}, PositionEncoding::Utf16), x);
   EXPECT_EQ(lines.positionOf(text.size(), PositionEncoding::Utf16), (TextPosition{1, 6}));
+  EXPECT_EQ(lines.positionOf(x, PositionEncoding::Utf32), (TextPosition{0, 5}));
+  EXPECT_EQ(lines.offsetOf({0, 5}, PositionEncoding::Utf32), x);
 }
 
 TEST(LineIndex, LinesEndWithLfCrLfOrACrAlone) {
@@ -47,7 +50,8 @@ TEST(LineIndex, ManyPositionsAtOnceAreEachAsAlone) {
   const LineIndex lines(text);
   std::vector<std::size_t> offsets;
   for (std::size_t o = text.size() + 2; o-- > 0;) offsets.push_back(o);
-  for (PositionEncoding encoding : {PositionEncoding::Utf8, PositionEncoding::Utf16}) {
+  for (PositionEncoding encoding :
+       {PositionEncoding::Utf8, PositionEncoding::Utf16, PositionEncoding::Utf32}) {
     const std::vector<TextPosition> positions = lines.positionsOf(offsets, encoding);
     ASSERT_EQ(positions.size(), offsets.size());
     for (std::size_t k = 0; k < offsets.size(); ++k)

@@ -1,4 +1,4 @@
-#include "lsp/text_positions.h"
+#include "reader/text_positions.h"
 
 #include <algorithm>
 
@@ -17,6 +17,19 @@ std::size_t sequenceLength(std::string_view text, std::size_t i, std::size_t& un
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 1;
   }
   units = length == 4 ? 2 : 1;
+  return length;
+}
+
+// The code units of a sequence of length bytes and units UTF-16 units.
+std::size_t unitsIn(PositionEncoding encoding, std::size_t length, std::size_t units) {
+  switch (encoding) {
+    case PositionEncoding::Utf8:
+      return length;
+    case PositionEncoding::Utf16:
+      return units;
+    case PositionEncoding::Utf32:
+      return 1;
+  }
   return length;
 }
 
@@ -53,7 +66,7 @@ std::size_t LineIndex::offsetOf(TextPosition position, PositionEncoding encoding
   while (offset < end && counted < position.character) {
     std::size_t units = 1;
     const std::size_t length = sequenceLength(text_, offset, units);
-    counted += encoding == PositionEncoding::Utf8 ? length : units;
+    counted += unitsIn(encoding, length, units);
     offset += length;
   }
   return std::min(offset, end);
@@ -73,7 +86,7 @@ TextPosition LineIndex::positionOf(std::size_t offset, PositionEncoding encoding
   for (std::size_t i = starts_[position.line]; i < end;) {
     std::size_t units = 1;
     const std::size_t length = sequenceLength(text_, i, units);
-    position.character += encoding == PositionEncoding::Utf8 ? length : units;
+    position.character += unitsIn(encoding, length, units);
     i += length;
   }
   return position;
@@ -100,7 +113,7 @@ std::vector<TextPosition> LineIndex::positionsOf(const std::vector<std::size_t>&
     while (at < end) {
       std::size_t units = 1;
       const std::size_t length = sequenceLength(text_, at, units);
-      counted.character += encoding == PositionEncoding::Utf8 ? length : units;
+      counted.character += unitsIn(encoding, length, units);
       at += length;
     }
     positions[k] = counted;

@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
-// Positions as the protocol counts them: a line (after LF, CR LF or a CR
-// alone) and a character within it, in the code units client and server
-// agreed on: bytes of UTF-8, or UTF-16 units (two for a character beyond
-// U+FFFF). A byte that begins no UTF-8 sequence counts as one character.
+// Positions in a description's bytes as an editor counts them: a line (after
+// LF, CR LF or a CR alone) and a character within it, in the code units it
+// asks for: bytes of UTF-8, UTF-16 units (two for a character beyond U+FFFF),
+// or characters (UTF-32). A byte that begins no UTF-8 sequence counts as one
+// character. The reader's byte offsets become positions here alone, for
+// every front end.
 
-enum class PositionEncoding { Utf8, Utf16 };
+enum class PositionEncoding { Utf8, Utf16, Utf32 };
 
 struct TextPosition {
   std::size_t line = 0;
