@@ -215,6 +215,27 @@ class MonitorRecovery {
     return true;
   }
 
+  // Joins each slab none of whose windows starts where the room starts across
+  // the cut to the slab before it: the line before it runs through room that
+  // a stack of fixed sizes left beside windows, not between two elements.
+  void joinUnstarted(const Room& room, int axis, const std::vector<std::size_t>& sorted,
+                     std::vector<Slab>& slabs) const {
+    const int other = 1 - axis;
+    std::size_t kept = 0;
+    for (std::size_t s = 0; s < slabs.size(); ++s) {
+      bool starts = slabs[s].empty() || s == 0;
+      for (std::size_t i = slabs[s].begin; i < slabs[s].end_ && !starts; ++i)
+        starts = startOf(windows_[sorted[i]], other) == room.start[other];
+      if (starts) {
+        slabs[kept++] = slabs[s];
+      } else {
+        slabs[kept - 1].end = slabs[s].end;
+        slabs[kept - 1].end_ = slabs[s].end_;
+      }
+    }
+    slabs.resize(kept);
+  }
+
   // Whether the slabs hold the windows in the order of their numbers.
   static bool inNumberOrder(const std::vector<std::size_t>& sorted,
                             const std::vector<Slab>& slabs) {
@@ -297,6 +318,7 @@ class MonitorRecovery {
     bool restLeft[2] = {false, false};
     for (int axis : {across, down}) {
       if (!sweep(room, axis, sorted[axis], slabs[axis])) return false;
+      joinUnstarted(room, axis, sorted[axis], slabs[axis]);
       for (const Slab& slab : slabs[axis]) restLeft[axis] = restLeft[axis] || slab.empty();
     }
     // A line that crosses the room whole and windows in the order of their
@@ -508,14 +530,17 @@ class MonitorRecovery {
            fixedRun(runs[runs.size() - 1 - fixedBefore]))
       ++fixedBefore;
     const Runs before = runs;
-    // A stack starts with an element, never with room left.
+    // A stack starts with an element, never with room left. Room left at the
+    // end may also follow a stack of the parts before it, which then leaves
+    // none of its own.
+    const bool roomAtEnd = parts[i].empty && i + 1 == last;
     for (std::size_t back = parts[i].empty ? 1 : 0; back <= fixedBefore; ++back) {
       const std::size_t from = back == 0 ? i : before[before.size() - back].first;
       Measure sum = parts[from].extent;
       for (std::size_t to = from + 1; to <= last; ++to) {
         if (to > from + 1) sum = addMeasures(sum, parts[to - 1].extent);
-        if (to - from < 2 || to <= i || isOverflow(sum.share) || isOverflow(sum.pixels) ||
-            !standsAlone({sum, false}, shared, ratio))
+        if (to - from < 2 || to < i || (to == i && !roomAtEnd) || isOverflow(sum.share) ||
+            isOverflow(sum.pixels) || !standsAlone({sum, false}, shared, ratio))
           continue;
         runs.assign(before.begin(), before.end() - static_cast<std::ptrdiff_t>(back));
         runs.emplace_back(from, to);

@@ -77,6 +77,27 @@ TEST(RoundTrip, EveryFixtureAndExample) {
   EXPECT_GT(tripped, 20u);
 }
 
+// Stacks of fixed sizes that leave room, inside stacks that take a share:
+// room left that ends where the stack around it ends, and a line that
+// crosses the room a stack left beside the windows of another element.
+TEST(RoundTrip, StacksThatLeaveRoomInsideOthers) {
+  const char* const descriptions[] = {
+      "MONITOR 1 VSTACK ( VSTACK 42! ( VSTACK 27! ( WINDOW VSTACK ( WINDOW 3 WINDOW ) ) ) "
+      "WINDOW 365! )",
+      "MONITOR 2 VSTACK ( VSTACK 71! ( WINDOW 20! VSTACK 3! ( WINDOW WINDOW 2 WINDOW 5 ) ) "
+      "HSTACK 6 ( HSTACK 3 ( WINDOW 7 WINDOW WINDOW ) ) )",
+      "MONITOR 2 HSTACK ( WINDOW VSTACK ( HSTACK 3 ( WINDOW 103! WINDOW 236! ) "
+      "HSTACK ( WINDOW WINDOW 254! ) ) )",
+      "MONITOR 2 HSTACK ( HSTACK 4 ( WINDOW VSTACK ( HSTACK 3 ( HSTACK 103! ( WINDOW ) "
+      "WINDOW 236! WINDOW 397! WINDOW 31! ) HSTACK ( WINDOW WINDOW 254! VSTACK ( WINDOW ) ) ) ) )",
+  };
+  for (const char* description : descriptions) {
+    const std::optional<std::string> grid = convert(description);
+    ASSERT_TRUE(grid) << description;
+    EXPECT_EQ(roundTrip(*grid), "") << description;
+  }
+}
+
 // A random description: up to three monitor clauses, a monitor sometimes
 // divided twice, stacks nested up to four deep, weights and fixed sizes.
 // Within a stack of known pixels the fixed sizes take at most half of them,
@@ -116,15 +137,14 @@ class DescriptionMaker {
       }
     }
     for (const auto& [fixed, amount] : sizes) {
-      const std::string size = fixed         ? " " + std::to_string(amount) + "!"
-                               : amount != 1 ? " " + std::to_string(amount)
-                                             : "";
+      std::string size;
+      if (fixed || amount != 1) size = ' ' + std::to_string(amount) + (fixed ? "!" : "");
       if (depth < 4 && pick(0, 2) == 0) {
         std::optional<long long> inner;
         if (fixed) inner = amount;
         if (!fixed && pixels) inner = (*pixels - fixedTotal) * amount / weightTotal;
         const std::string element = stack(depth + 1, inner);
-        text += " " + element.substr(0, 6) + size + element.substr(6);
+        text.append(" ").append(element, 0, 6).append(size).append(element, 6);
       } else {
         text += " WINDOW" + size;
       }
