@@ -163,6 +163,13 @@ class ExpressionLexer {
   std::size_t offset_;
 };
 
+// The monitors an edge expression names, in the order it names them.
+struct NamedMonitors {
+  bool any = false;
+  std::int32_t first = 0, last = 0;
+  bool differ = false;  // two it names one after the other differ
+};
+
 class GridReader {
  public:
   GridReader(std::string_view text, DiagnosticList& diagnostics)
@@ -236,10 +243,11 @@ class GridReader {
     }
     expression.given = true;
     const EdgeExpression read{value.text, value.offset, true, false};
-    if (readBefore(value.text)) {
+    if (const NamedMonitors* named = readBefore(value.text)) {
       expression = read;
       expression.readable = true;
-      notePlaceholders(expression, index >= GridTop);
+      named_[index] = *named;
+      if (index >= GridTop) noteGridMonitors(*named);
       return;
     }
     if (!tokenize(read)) return;
@@ -248,7 +256,8 @@ class GridReader {
     if (!evaluate(read, {}, problem, at)) return error(at, problem);
     expression = read;
     expression.readable = true;
-    notePlaceholders(expression, index >= GridTop);
+    named_[index] = notePlaceholders(expression);
+    if (index >= GridTop) noteGridMonitors(named_[index]);
   }
 
   void readSection(Piece content, std::size_t lineStart) {
@@ -318,6 +327,7 @@ class GridReader {
       complete = complete && e.readable;
       previousEdges_[key] = e.readable ? e.text : std::string_view{};
     }
+    previousNamed_ = named_;
     if (complete) {
       if (gridMonitorsDiffer_) group_->gridMonitor.reset();
       grid_.groups.push_back(*group_);
@@ -328,28 +338,41 @@ class GridReader {
   // Whether text was read without fault already, in this group or the one
   // before: a grid edge repeats its trigger edge, and neighbours share edges.
   // Reading the same text again finds the same.
-  bool readBefore(std::string_view text) const {
-    for (const EdgeExpression& e : group_->edges) {
-      if (e.readable && e.text == text) return true;
+  // The monitors it names were noted when it was first read.
+  const NamedMonitors* readBefore(std::string_view text) const {
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (group_->edges[key].readable && group_->edges[key].text == text) return &named_[key];
     }
-    for (std::string_view earlier : previousEdges_) {
-      if (!earlier.empty() && earlier == text) return true;
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (!previousEdges_[key].empty() && previousEdges_[key] == text) return &previousNamed_[key];
     }
-    return false;
+    return nullptr;
   }
 
-  // Notes the monitors an expression that could be read names.
-  void notePlaceholders(const EdgeExpression& expression, bool gridEdge) {
+  // Notes the monitors an expression that could be read names, and says
+  // which they are.
+  NamedMonitors notePlaceholders(const EdgeExpression& expression) {
     ExpressionLexer lexer(expression);
     ExpressionToken token;
     std::string unused;
+    NamedMonitors named;
     while (!lexer.atEnd() && lexer.next(token, unused)) {
       if (token.kind != ExpressionToken::Monitor) continue;
       grid_.monitors.insert(token.monitor);
-      if (!gridEdge) continue;
-      if (group_->gridMonitor && *group_->gridMonitor != token.monitor) gridMonitorsDiffer_ = true;
-      group_->gridMonitor = token.monitor;
+      if (!named.any) named.first = token.monitor;
+      named.differ = named.differ || (named.any && named.last != token.monitor);
+      named.any = true;
+      named.last = token.monitor;
     }
+    return named;
+  }
+
+  // The monitors of a grid edge, named one after the other.
+  void noteGridMonitors(const NamedMonitors& named) {
+    if (!named.any) return;
+    if ((group_->gridMonitor && *group_->gridMonitor != named.first) || named.differ)
+      gridMonitorsDiffer_ = true;
+    group_->gridMonitor = named.last;
   }
 
   // Reads every token of an expression, so that a character it cannot use is
@@ -378,6 +401,8 @@ class GridReader {
   std::optional<GridGroup> group_;  // the group being read
   // The edges of the group before it that could be read, empty for the others.
   std::array<std::string_view, edgeKeyCount> previousEdges_{};
+  // The monitors each edge that could be read names, in this group and the one before.
+  std::array<NamedMonitors, edgeKeyCount> named_{}, previousNamed_{};
   bool gridMonitorsDiffer_ = false;
   bool sawHeader_ = false;
   bool notAGridFile_ = false;
