@@ -198,6 +198,21 @@ std::vector<Refusal> refusals() {
        "from the monitor's left edge\n"
        "TriggerRight = [Monitor1Width]\n"
        "               ^\n"},
+      // The same text as an edge read in the group before, where it does not belong.
+      {"an edge of the other axis read before",
+       gridFile(
+           {leftHalf, {leftHalf.right, "[Monitor1Right]", "[Monitor1Bottom]", leftHalf.right}}),
+       "layout.grid:15:14: error: group 2 cannot be imported: its TriggerTop measures the "
+       "monitor's width\n"
+       "TriggerTop = [Monitor1Left] + [Monitor1Width] / 2\n"
+       "             ^\n"},
+      {"an edge of another monitor read before",
+       gridFile(
+           {leftHalf, {"[Monitor2Top]", "[Monitor2Right]", "[Monitor2Bottom]", leftHalf.right}}),
+       "layout.grid:18:15: error: group 2 cannot be imported: its edges name more than one "
+       "monitor\n"
+       "TriggerLeft = [Monitor1Left] + [Monitor1Width] / 2\n"
+       "              ^\n"},
       {"no groups", "[Groups]\nNumberOfGroups = 0\n",
        "layout.grid:1:1: error: a grid file of no groups comes from no description\n"
        "[Groups]\n^\n"},

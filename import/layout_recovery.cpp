@@ -215,6 +215,31 @@ class MonitorRecovery {
     return true;
   }
 
+  // Joins each slab none of whose windows starts where the room starts across
+  // the cut to the slab before it: the line before it runs through room that
+  // a stack of fixed sizes left beside windows, not between two elements.
+  void joinUnstarted(const Room& room, int axis, const std::vector<std::size_t>& sorted,
+                     std::vector<Slab>& slabs) const {
+    const int other = 1 - axis;
+    auto starts = [&](const Slab& slab) {
+      bool any = slab.empty();
+      for (std::size_t i = slab.begin; i < slab.end_ && !any; ++i)
+        any = startOf(windows_[sorted[i]], other) == room.start[other];
+      return any;
+    };
+    std::size_t kept = 0;
+    for (std::size_t s = 0; s < slabs.size(); ++s) {
+      slabs[kept++] = slabs[s];
+      // Room left joined to windows beside it is no longer room alone.
+      while (kept > 1 && !starts(slabs[kept - 1])) {
+        slabs[kept - 2].end = slabs[kept - 1].end;
+        slabs[kept - 2].end_ = slabs[kept - 1].end_;
+        --kept;
+      }
+    }
+    slabs.resize(kept);
+  }
+
   // Whether the slabs hold the windows in the order of their numbers.
   static bool inNumberOrder(const std::vector<std::size_t>& sorted,
                             const std::vector<Slab>& slabs) {
@@ -297,6 +322,7 @@ class MonitorRecovery {
     bool restLeft[2] = {false, false};
     for (int axis : {across, down}) {
       if (!sweep(room, axis, sorted[axis], slabs[axis])) return false;
+      joinUnstarted(room, axis, sorted[axis], slabs[axis]);
       for (const Slab& slab : slabs[axis]) restLeft[axis] = restLeft[axis] || slab.empty();
     }
     // A line that crosses the room whole and windows in the order of their
@@ -349,22 +375,39 @@ class MonitorRecovery {
   // Makes the room a stack of the slabs; false when they cannot be sized,
   // said in diagnostics if report.
   bool split(const Room& room, int axis, std::vector<std::size_t>& sorted,
-             const std::vector<Slab>& slabs, std::vector<Room>& work, bool report) {
-    std::vector<Part> parts;
-    for (const Slab& slab : slabs)
-      parts.push_back({measureBetween(slab.start, slab.end), slab.empty()});
+             const std::vector<Slab>& cuts, std::vector<Room>& work, bool report) {
     const Measure extent = measureBetween(room.start[axis], room.end[axis]);
     const NodeKind kind = axis == across ? HStack : VStack;
     layout_.nodes[room.node].kind = kind;
-    std::vector<std::size_t> slabNodes(slabs.size(), noNode);
+    std::vector<Slab> slabs = cuts;
+    std::vector<std::size_t> slabNodes;
     std::size_t failed = 0;
     std::string problem;
-    if (!arrange(room.node, kind, extent, parts, 0, slabs.size(), slabNodes, failed, problem)) {
-      if (!report) return false;
-      std::size_t first = sorted[slabs[failed].begin];
-      for (std::size_t i = slabs[failed].begin; i < slabs[failed].end_; ++i)
-        first = std::min(first, sorted[i]);
-      return refuse(windows_[first], problem);
+    auto arranged = [&](const std::vector<Slab>& tried, std::size_t& failedPart, std::string& why) {
+      std::vector<Part> parts;
+      for (const Slab& slab : tried)
+        parts.push_back({measureBetween(slab.start, slab.end), slab.empty()});
+      slabNodes.assign(tried.size(), noNode);
+      return arrange(room.node, kind, extent, parts, 0, tried.size(), slabNodes, failedPart, why);
+    };
+    if (!arranged(slabs, failed, problem)) {
+      bool found = false;
+      std::size_t unusedFailed = 0;
+      std::string unusedProblem;
+      for (const std::vector<Slab>& tried : roomSplits(slabs)) {
+        if (arranged(tried, unusedFailed, unusedProblem)) {
+          slabs = tried;
+          found = true;
+          break;
+        }
+      }
+      if (!found) {
+        if (!report) return false;
+        std::size_t first = sorted[slabs[failed].begin];
+        for (std::size_t i = slabs[failed].begin; i < slabs[failed].end_; ++i)
+          first = std::min(first, sorted[i]);
+        return refuse(windows_[first], problem);
+      }
     }
     // Each part keeps its windows in the order of their numbers.
     std::size_t at = room.begin;
@@ -383,6 +426,41 @@ class MonitorRecovery {
     }
     work.insert(work.end(), rooms.rbegin(), rooms.rend());
     return true;
+  }
+
+  // The slabs with one room left cut in two where a stack of whole pixels
+  // would end, made of the parts of no share before it: room that a stack
+  // leaves at its end and room that the stack around it leaves after it
+  // touch, and the sweep sees them as one.
+  static std::vector<std::vector<Slab>> roomSplits(const std::vector<Slab>& slabs) {
+    constexpr std::size_t mostSplits = 16;
+    std::vector<std::vector<Slab>> splits;
+    for (std::size_t e = 1; e < slabs.size() && splits.size() < mostSplits; ++e) {
+      if (!slabs[e].empty()) continue;
+      const std::size_t before = splits.size();
+      const Measure room = measureBetween(slabs[e].start, slabs[e].end);
+      Fraction sum{0, 1};
+      for (std::size_t from = e; from-- > 0 && splits.size() < mostSplits;) {
+        const Measure part = measureBetween(slabs[from].start, slabs[from].end);
+        if (part.share.num != 0 || isOverflow(part.pixels)) break;
+        sum = addFractions(sum, part.pixels);
+        // A stack starts with an element, never with room left.
+        if (slabs[from].empty() || isOverflow(sum) || sum.den == 1 || sum.num < 0) continue;
+        const std::int64_t whole = (std::int64_t{sum.num} + sum.den - 1) / sum.den;
+        const Fraction rest = reduceFraction(whole * sum.den - sum.num, sum.den);
+        if (isOverflow(rest) || comparePositions(Measure{{0, 1}, rest}, room) >= 0) continue;
+        const Measure at{slabs[e].start.share, addFractions(slabs[e].start.pixels, rest)};
+        if (isOverflow(at.pixels)) continue;
+        std::vector<Slab> tried(slabs.begin(), slabs.begin() + static_cast<std::ptrdiff_t>(e));
+        tried.push_back(Slab{slabs[e].start, at, slabs[e].begin, slabs[e].begin});
+        tried.push_back(Slab{at, slabs[e].end, slabs[e].begin, slabs[e].begin});
+        tried.insert(tried.end(), slabs.begin() + static_cast<std::ptrdiff_t>(e) + 1, slabs.end());
+        splits.push_back(std::move(tried));
+      }
+      // The longest runs first: they leave the fewest parts to search through.
+      std::reverse(splits.begin() + static_cast<std::ptrdiff_t>(before), splits.end());
+    }
+    return splits;
   }
 
   // Appends a child of the given size to parent after previous (noNode: as its first).
@@ -508,17 +586,26 @@ class MonitorRecovery {
            fixedRun(runs[runs.size() - 1 - fixedBefore]))
       ++fixedBefore;
     const Runs before = runs;
-    // A stack starts with an element, never with room left.
+    // A stack starts with an element, never with room left. Room left at the
+    // end may also follow a stack of the parts before it, which then leaves
+    // none of its own.
+    const bool roomAtEnd = parts[i].empty && i + 1 == last;
     for (std::size_t back = parts[i].empty ? 1 : 0; back <= fixedBefore; ++back) {
       const std::size_t from = back == 0 ? i : before[before.size() - back].first;
       Measure sum = parts[from].extent;
       for (std::size_t to = from + 1; to <= last; ++to) {
         if (to > from + 1) sum = addMeasures(sum, parts[to - 1].extent);
-        if (to - from < 2 || to <= i || isOverflow(sum.share) || isOverflow(sum.pixels) ||
-            !standsAlone({sum, false}, shared, ratio))
+        if (to - from < 2 || to < i || (to == i && !roomAtEnd) || isOverflow(sum.share) ||
+            isOverflow(sum.pixels) || !standsAlone({sum, false}, shared, ratio))
           continue;
         runs.assign(before.begin(), before.end() - static_cast<std::ptrdiff_t>(back));
         runs.emplace_back(from, to);
+        if (to == i) {
+          // The room left is all that follows: searching on would find this run again.
+          runs.emplace_back(i, last);
+          if (tryRuns(parent, kind, extent, parts, first, last, runs, slabNodes)) return true;
+          continue;
+        }
         if (searchRuns(parent, kind, extent, parts, first, last, ratio, runs, to, depth + 1,
                        slabNodes))
           return true;
@@ -773,7 +860,7 @@ class MonitorRecovery {
   }
 
   const std::vector<ImportedWindow>& windows_;
-  std::size_t arrangements_ = 100000;  // runs of parts still to try
+  std::size_t arrangements_ = 1000000;  // runs of parts still to try
   std::int32_t monitor_;
   std::vector<std::size_t>& items_;
   RecoveredLayout& layout_;

@@ -77,12 +77,41 @@ TEST(RoundTrip, EveryFixtureAndExample) {
   EXPECT_GT(tripped, 20u);
 }
 
+// Stacks of fixed sizes that leave room, inside stacks that take a share:
+// room left that ends where the stack around it ends, room left that touches
+// the room the stack around it leaves, and a line that crosses the room a
+// stack left beside the windows of another element.
+TEST(RoundTrip, StacksThatLeaveRoomInsideOthers) {
+  const char* const descriptions[] = {
+      "MONITOR 1 VSTACK ( VSTACK 42! ( VSTACK 27! ( WINDOW VSTACK ( WINDOW 3 WINDOW ) ) ) "
+      "WINDOW 365! )",
+      "MONITOR 2 VSTACK ( VSTACK 71! ( WINDOW 20! VSTACK 3! ( WINDOW WINDOW 2 WINDOW 5 ) ) "
+      "HSTACK 6 ( HSTACK 3 ( WINDOW 7 WINDOW WINDOW ) ) )",
+      "MONITOR 2 HSTACK ( WINDOW VSTACK ( HSTACK 3 ( WINDOW 103! WINDOW 236! ) "
+      "HSTACK ( WINDOW WINDOW 254! ) ) )",
+      "MONITOR 0 HSTACK ( HSTACK 131! ( HSTACK 32! ( WINDOW 2 WINDOW 5 WINDOW WINDOW ) ) "
+      "WINDOW 3 )",
+      "MONITOR 1 VSTACK ( VSTACK 332! ( WINDOW WINDOW VSTACK ( WINDOW 29! ) ) )",
+      "MONITOR 0 VSTACK ( VSTACK 4 ( VSTACK 193! ( VSTACK 5 ( WINDOW 16! ) VSTACK 7 ( WINDOW "
+      "22! ) ) ) )",
+      "MONITOR 2 HSTACK ( WINDOW VSTACK 4 ( HSTACK 349! ( WINDOW 29! ) VSTACK ( HSTACK ( "
+      "HSTACK 6 ( WINDOW 128! ) WINDOW 3 ) ) ) )",
+      "MONITOR 2 HSTACK ( HSTACK 4 ( WINDOW VSTACK ( HSTACK 3 ( HSTACK 103! ( WINDOW ) "
+      "WINDOW 236! WINDOW 397! WINDOW 31! ) HSTACK ( WINDOW WINDOW 254! VSTACK ( WINDOW ) ) ) ) )",
+  };
+  for (const char* description : descriptions) {
+    const std::optional<std::string> grid = convert(description);
+    ASSERT_TRUE(grid) << description;
+    EXPECT_EQ(roundTrip(*grid), "") << description;
+  }
+}
+
 // A random description: up to three monitor clauses, a monitor sometimes
 // divided twice, stacks nested up to four deep, weights and fixed sizes.
 // Within a stack of known pixels the fixed sizes take at most half of them,
-// so no window's extent falls below zero, and every stack has an element of
-// a weight, so that it leaves no room: stacks that leave room are the
-// fixtures' and the hand-written files'.
+// so no window's extent falls below zero. A stack has an element of a weight
+// or, as often as one in four, fixed sizes alone that leave room at its end:
+// fewer pixels than it has where it has a number of pixels alone.
 class DescriptionMaker {
  public:
   explicit DescriptionMaker(std::uint32_t seed) : random_(seed) {}
@@ -102,12 +131,15 @@ class DescriptionMaker {
   std::string stack(int depth, std::optional<long long> pixels) {
     std::string text = pick(0, 1) ? "HSTACK (" : "VSTACK (";
     const int elements = pick(1, 4);
-    const long long largestFixed = pixels ? *pixels / (2 * elements) : 400;
+    const bool leavesRoom = pick(0, 3) == 0 && (!pixels || *pixels > elements);
+    const long long largestFixed = leavesRoom ? (pixels ? (*pixels - 1) / elements : 400)
+                                   : pixels   ? *pixels / (2 * elements)
+                                              : 400;
     std::vector<std::pair<bool, long long>> sizes;  // fixed, amount
     long long fixedTotal = 0, weightTotal = 0;
     for (int e = 0; e < elements; ++e) {
       const int kind = pick(0, 9);
-      if (largestFixed > 0 && kind < 2 && (e + 1 < elements || weightTotal > 0)) {
+      if (leavesRoom || (largestFixed > 0 && kind < 2 && (e + 1 < elements || weightTotal > 0))) {
         sizes.emplace_back(true, pick(1, static_cast<int>(largestFixed)));
         fixedTotal += sizes.back().second;
       } else {
@@ -116,15 +148,14 @@ class DescriptionMaker {
       }
     }
     for (const auto& [fixed, amount] : sizes) {
-      const std::string size = fixed         ? " " + std::to_string(amount) + "!"
-                               : amount != 1 ? " " + std::to_string(amount)
-                                             : "";
+      std::string size;
+      if (fixed || amount != 1) size = ' ' + std::to_string(amount) + (fixed ? "!" : "");
       if (depth < 4 && pick(0, 2) == 0) {
         std::optional<long long> inner;
         if (fixed) inner = amount;
         if (!fixed && pixels) inner = (*pixels - fixedTotal) * amount / weightTotal;
         const std::string element = stack(depth + 1, inner);
-        text += " " + element.substr(0, 6) + size + element.substr(6);
+        text.append(" ").append(element, 0, 6).append(size).append(element, 6);
       } else {
         text += " WINDOW" + size;
       }

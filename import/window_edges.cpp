@@ -1,5 +1,6 @@
 #include "import/window_edges.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,10 +19,21 @@ std::optional<Fraction> narrowed(const Rational& r) {
   return Fraction{static_cast<std::int32_t>(r.num), static_cast<std::int32_t>(r.den)};
 }
 
+// An edge read without fault: its text, and what it measures.
+struct ReadEdge {
+  std::string_view text;
+  Measure measure{};
+  std::int32_t monitor = 0;
+};
+
+// The edges of the group read before, by key: neighbours share edges, and
+// the same text on the same axis measures the same.
+using EarlierEdges = std::array<ReadEdge, edgeKeyCount>;
+
 class GroupEdges {
  public:
-  GroupEdges(const GridGroup& group, DiagnosticList& diagnostics)
-      : group_(group), diagnostics_(diagnostics) {}
+  GroupEdges(const GridGroup& group, EarlierEdges& earlier, DiagnosticList& diagnostics)
+      : group_(group), earlier_(earlier), diagnostics_(diagnostics) {}
 
   std::optional<ImportedWindow> read() {
     std::optional<Measure> edges[edgeKeyCount];
@@ -35,6 +47,8 @@ class GroupEdges {
       edges[key] = measure(key);
       if (!edges[key]) return std::nullopt;
     }
+    for (std::size_t key = 0; key < edgeKeyCount; ++key)
+      earlier_[key] = {group_.edges[key].text, *edges[key], *monitor_};
     for (std::size_t key = GridTop; key < edgeKeyCount; ++key) {
       if (*edges[key] != *edges[key - GridTop]) {
         return refuse(group_.edges[key - GridTop].offset,
@@ -66,6 +80,16 @@ class GroupEdges {
   // The edge of key as a share of its monitor's extent plus pixels.
   std::optional<Measure> measure(std::size_t key) {
     const EdgeExpression& expression = group_.edges[key];
+    for (std::size_t other = 0; other < edgeKeyCount; ++other) {
+      const ReadEdge& read = earlier_[other];
+      if (horizontal(other) != horizontal(key) || read.text != expression.text) continue;
+      if (monitor_ && *monitor_ != read.monitor) {
+        refuse(expression.offset, "its edges name more than one monitor");
+        return std::nullopt;
+      }
+      monitor_ = read.monitor;
+      return read.measure;
+    }
     const std::string name(edgeKeyNames[key]);
     std::string problem;
     std::size_t at = 0;
@@ -115,6 +139,7 @@ class GroupEdges {
   }
 
   const GridGroup& group_;
+  EarlierEdges& earlier_;
   DiagnosticList& diagnostics_;
   std::optional<std::int32_t> monitor_;
 };
@@ -124,8 +149,9 @@ class GroupEdges {
 std::vector<ImportedWindow> readWindowEdges(const GridFile& grid, DiagnosticList& diagnostics) {
   std::vector<ImportedWindow> windows;
   windows.reserve(grid.groups.size());
+  EarlierEdges earlier{};
   for (const GridGroup& group : grid.groups) {
-    if (std::optional<ImportedWindow> window = GroupEdges(group, diagnostics).read())
+    if (std::optional<ImportedWindow> window = GroupEdges(group, earlier, diagnostics).read())
       windows.push_back(*window);
   }
   return windows;

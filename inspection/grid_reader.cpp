@@ -1,7 +1,6 @@
 #include "inspection/grid_reader.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "inspection/close_word.h"
 #include "inspection/placeholder_suggestion.h"
@@ -17,16 +16,30 @@ LinearEdge withMonitorsOf(LinearEdge a, const LinearEdge& b) {
   return a;
 }
 
+namespace {
+
+// a + b, with no arithmetic where either is zero: most coefficients of an
+// edge are, and what the operators return is in lowest terms already.
+Rational sumOf(const Rational& a, const Rational& b) {
+  if (b.num == 0) return a;
+  if (a.num == 0) return b;
+  return a + b;
+}
+
+}  // namespace
+
 LinearEdge operator+(LinearEdge a, const LinearEdge& b) {
-  a.pixels = a.pixels + b.pixels;
+  a.pixels = sumOf(a.pixels, b.pixels);
   for (std::size_t p = 0; p < placeholderCount; ++p)
-    a.coefficients[p] = a.coefficients[p] + b.coefficients[p];
+    a.coefficients[p] = sumOf(a.coefficients[p], b.coefficients[p]);
   return withMonitorsOf(a, b);
 }
 
 LinearEdge operator-(LinearEdge a) {
   a.pixels = -a.pixels;
-  for (Rational& c : a.coefficients) c = -c;
+  for (Rational& c : a.coefficients) {
+    if (c.num != 0) c = -c;
+  }
   return a;
 }
 
@@ -34,7 +47,9 @@ LinearEdge operator-(LinearEdge a, const LinearEdge& b) { return a + -b; }
 
 LinearEdge operator*(LinearEdge a, Rational factor) {
   a.pixels = a.pixels * factor;
-  for (Rational& c : a.coefficients) c = c * factor;
+  for (Rational& c : a.coefficients) {
+    if (c.num != 0) c = c * factor;
+  }
   return a;
 }
 
@@ -123,11 +138,11 @@ class ExpressionLexer {
       }
       for (std::size_t i = 0; i < n; ++i) token.number = token.number * 10 + (text_[i] - '0');
       advance(n);
-    } else if (const char* op = c != 0 ? std::strchr("+-*/", c) : nullptr) {
-      static constexpr ExpressionToken::Kind kinds[] = {
-          ExpressionToken::Plus, ExpressionToken::Minus, ExpressionToken::Times,
-          ExpressionToken::Divide};
-      token.kind = kinds[op - "+-*/"];
+    } else if (c == '+' || c == '-' || c == '*' || c == '/') {
+      token.kind = c == '+'   ? ExpressionToken::Plus
+                   : c == '-' ? ExpressionToken::Minus
+                   : c == '*' ? ExpressionToken::Times
+                              : ExpressionToken::Divide;
       advance(1);
     } else {
       error = "unexpected character '" + shownText(text_.substr(0, 1)) + "' in an edge expression";
@@ -137,17 +152,22 @@ class ExpressionLexer {
   }
 
  private:
-  // Passes n characters and the blanks after them.
+  // Passes n characters and the blanks after them, most often one or none.
   void advance(std::size_t n) {
+    while (n < text_.size() && (text_[n] == ' ' || text_[n] == '\t' || text_[n] == '\r')) ++n;
     text_.remove_prefix(n);
     offset_ += n;
-    std::size_t blank = std::min(text_.find_first_not_of(blanks), text_.size());
-    text_.remove_prefix(blank);
-    offset_ += blank;
   }
 
   std::string_view text_;
   std::size_t offset_;
+};
+
+// The monitors an edge expression names, in the order it names them.
+struct NamedMonitors {
+  bool any = false;
+  std::int32_t first = 0, last = 0;
+  bool differ = false;  // two it names one after the other differ
 };
 
 class GridReader {
@@ -223,13 +243,21 @@ class GridReader {
     }
     expression.given = true;
     const EdgeExpression read{value.text, value.offset, true, false};
+    if (const NamedMonitors* named = readBefore(value.text)) {
+      expression = read;
+      expression.readable = true;
+      named_[index] = *named;
+      if (index >= GridTop) noteGridMonitors(*named);
+      return;
+    }
     if (!tokenize(read)) return;
     std::string problem;
     std::size_t at = 0;
     if (!evaluate(read, {}, problem, at)) return error(at, problem);
     expression = read;
     expression.readable = true;
-    notePlaceholders(expression, index >= GridTop);
+    named_[index] = notePlaceholders(expression);
+    if (index >= GridTop) noteGridMonitors(named_[index]);
   }
 
   void readSection(Piece content, std::size_t lineStart) {
@@ -294,7 +322,12 @@ class GridReader {
     // Only complete groups are kept: a file of bare section lines would
     // otherwise take many times its size.
     bool complete = true;
-    for (const EdgeExpression& e : group_->edges) complete = complete && e.readable;
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      const EdgeExpression& e = group_->edges[key];
+      complete = complete && e.readable;
+      previousEdges_[key] = e.readable ? e.text : std::string_view{};
+    }
+    previousNamed_ = named_;
     if (complete) {
       if (gridMonitorsDiffer_) group_->gridMonitor.reset();
       grid_.groups.push_back(*group_);
@@ -302,18 +335,44 @@ class GridReader {
     group_.reset();
   }
 
-  // Notes the monitors an expression that could be read names.
-  void notePlaceholders(const EdgeExpression& expression, bool gridEdge) {
+  // Whether text was read without fault already, in this group or the one
+  // before: a grid edge repeats its trigger edge, and neighbours share edges.
+  // Reading the same text again finds the same.
+  // The monitors it names were noted when it was first read.
+  const NamedMonitors* readBefore(std::string_view text) const {
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (group_->edges[key].readable && group_->edges[key].text == text) return &named_[key];
+    }
+    for (std::size_t key = 0; key < edgeKeyCount; ++key) {
+      if (!previousEdges_[key].empty() && previousEdges_[key] == text) return &previousNamed_[key];
+    }
+    return nullptr;
+  }
+
+  // Notes the monitors an expression that could be read names, and says
+  // which they are.
+  NamedMonitors notePlaceholders(const EdgeExpression& expression) {
     ExpressionLexer lexer(expression);
     ExpressionToken token;
     std::string unused;
+    NamedMonitors named;
     while (!lexer.atEnd() && lexer.next(token, unused)) {
       if (token.kind != ExpressionToken::Monitor) continue;
       grid_.monitors.insert(token.monitor);
-      if (!gridEdge) continue;
-      if (group_->gridMonitor && *group_->gridMonitor != token.monitor) gridMonitorsDiffer_ = true;
-      group_->gridMonitor = token.monitor;
+      if (!named.any) named.first = token.monitor;
+      named.differ = named.differ || (named.any && named.last != token.monitor);
+      named.any = true;
+      named.last = token.monitor;
     }
+    return named;
+  }
+
+  // The monitors of a grid edge, named one after the other.
+  void noteGridMonitors(const NamedMonitors& named) {
+    if (!named.any) return;
+    if ((group_->gridMonitor && *group_->gridMonitor != named.first) || named.differ)
+      gridMonitorsDiffer_ = true;
+    group_->gridMonitor = named.last;
   }
 
   // Reads every token of an expression, so that a character it cannot use is
@@ -340,6 +399,10 @@ class GridReader {
   GridFile grid_;
   std::size_t groupsRead_ = 0;
   std::optional<GridGroup> group_;  // the group being read
+  // The edges of the group before it that could be read, empty for the others.
+  std::array<std::string_view, edgeKeyCount> previousEdges_{};
+  // The monitors each edge that could be read names, in this group and the one before.
+  std::array<NamedMonitors, edgeKeyCount> named_{}, previousNamed_{};
   bool gridMonitorsDiffer_ = false;
   bool sawHeader_ = false;
   bool notAGridFile_ = false;

@@ -80,6 +80,13 @@ TEST(GridReader, ReadsWhatTheConverterWritesWithCrLf) {
   EXPECT_EQ(grid.monitors, (std::set<std::int32_t>{-2, 1}));
   EXPECT_EQ(grid.groups[0].gridMonitor, 1);
   EXPECT_EQ(grid.groups[1].gridMonitor, std::nullopt);  // it names monitors 1 and -2
+  // Monitor -2 between two of monitor 1 in one edge, read afresh and read again.
+  const std::string between = "[Monitor1Left] + [Monitor-2Width] * 0 + [Monitor1Width] * 0";
+  ASSERT_EQ(
+      diagnosticsOf("[Groups]\nNumberOfGroups = 2\n" + group(between) + group(between), &grid), "");
+  ASSERT_EQ(grid.groups.size(), 2u);
+  EXPECT_EQ(grid.groups[0].gridMonitor, std::nullopt);
+  EXPECT_EQ(grid.groups[1].gridMonitor, std::nullopt);
 }
 
 TEST(GridReader, KeepsOnlyTheGroupsItCanDraw) {
