@@ -7,7 +7,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "output/grid_writer.h"
 #include "reader/parser.h"
 #include "reader/text_reader.h"
+#include "tests/mutated_descriptions.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -46,16 +46,6 @@ std::string roundTrip(const std::string& grid) {
   return {};
 }
 
-std::vector<std::string> fixturePaths() {
-  std::vector<std::string> paths;
-  std::istringstream folders(FIXTURE_DIRS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    for (const std::string& name : stackFileNames(folder))
-      paths.push_back(folder + "/" + name + ".stack");
-  }
-  return paths;
-}
-
 // Weights of 2^31 and more wrap around to negative numbers: a window then
 // reaches past its monitor or has a width below zero, which the import
 // refuses, and a share whose weights add up to less than zero is written
@@ -66,7 +56,7 @@ const std::set<std::string> negativeWeights = {"negative-weights", "hidden-fract
 
 TEST(RoundTrip, EveryFixtureAndExample) {
   std::size_t tripped = 0;
-  for (const std::string& path : fixturePaths()) {
+  for (const std::string& path : descriptionPathsIn(FIXTURE_DIRS)) {
     const std::optional<std::string> grid = convert(readFileBytes(path));
     if (!grid) continue;
     const std::string name = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 7);

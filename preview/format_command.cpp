@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "format/description_format.h"
-#include "output/file_replacement.h"
+#include "output/whole_file_replacement.h"
 #include "preview/input_bytes.h"
 #include "reader/source_location.h"
 
@@ -77,15 +77,6 @@ bool parseFormatOptions(const std::vector<std::string>& arguments, FormatRequest
   return true;
 }
 
-// Replaces the file's contents only once the new ones are complete.
-FileFailure rewrite(const std::string& path, std::string_view bytes) {
-  InterruptCleanup cleanup;
-  FileReplacement replacement(cleanup);
-  if (FileFailure failure = replacement.begin(path)) return failure;
-  replacement.write(bytes);
-  return replacement.commit();
-}
-
 int formatOne(const std::string& path, const FormatRequest& request) {
   const std::string name = path == "-" ? "<stdin>" : path;
   std::string bytes;
@@ -110,7 +101,7 @@ int formatOne(const std::string& path, const FormatRequest& request) {
     return std::ferror(stdout) ? 1 : 0;
   }
   if (formatted->bytes == bytes) return 0;
-  if (const FileFailure failure = rewrite(path, formatted->bytes)) {
+  if (const FileFailure failure = replaceWholeFile(path, formatted->bytes)) {
     report("cannot write " + shownText(name) + ": " + failure.reason);
     return 1;
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "import/grid_import.h"
-#include "output/file_replacement.h"
+#include "output/whole_file_replacement.h"
 #include "preview/input_bytes.h"
 #include "reader/source_location.h"
 
@@ -60,14 +60,6 @@ bool parseImportOptions(const std::vector<std::string>& arguments, ImportRequest
   return true;
 }
 
-FileFailure writeFile(const std::string& path, std::string_view bytes) {
-  InterruptCleanup cleanup;
-  FileReplacement replacement(cleanup);
-  if (FileFailure failure = replacement.begin(path)) return failure;
-  replacement.write(bytes);
-  return replacement.commit();
-}
-
 }  // namespace
 
 bool asksForImport(const std::vector<std::string>& arguments) {
@@ -107,7 +99,7 @@ int runImportCommand(const std::vector<std::string>& arguments) {
     std::fwrite(description.data(), 1, description.size(), stdout);
     return std::fflush(stdout) != 0 || std::ferror(stdout) ? 1 : 0;
   }
-  if (const FileFailure failure = writeFile(*request.output, description)) {
+  if (const FileFailure failure = replaceWholeFile(*request.output, description)) {
     report("cannot write " + shownText(*request.output) + ": " + failure.reason);
     return 1;
   }
