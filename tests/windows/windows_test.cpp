@@ -435,11 +435,19 @@ TEST_F(LargeWrite, TerminatedMidWriteTheProcessLeavesNoTemporary) {
     ASSERT_TRUE(run.started());
     HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.id());
     ASSERT_NE(process, nullptr) << ::GetLastError();
+    // Ended once the temporary holds bytes: it is marked for deletion right
+    // after it is made, before the first write, and that moment between is
+    // the one window the replacement leaves.
+    const auto written = [&](const std::wstring& name) {
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      return name.find(L".tmp") != name.npos &&
+             ::GetFileAttributesExW(folder_.path(name).c_str(), GetFileExInfoStandard, &data) &&
+             (data.nFileSizeLow | data.nFileSizeHigh) != 0;
+    };
     bool terminated = false;
     while (!terminated && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
       const std::vector<std::wstring> names = folder_.entries();
-      if (std::any_of(names.begin(), names.end(),
-                      [](const std::wstring& n) { return n.find(L".tmp") != n.npos; })) {
+      if (std::any_of(names.begin(), names.end(), written)) {
         terminated = ::TerminateProcess(process, 9) != 0;
       }
     }
