@@ -124,6 +124,13 @@ class TreeBuilder {
         if (tree_.tokens[i].kind != TokenKind::End) skip(i);
         continue;
       }
+      // A byte no rule takes, after one passed over already, joins it: what
+      // taking it would come to, without looking for a construct to take it.
+      if (recovering_ && skipping_ && tree_.tokens[i].kind == TokenKind::Character &&
+          tree_.tokens[i].code != 0) {
+        skip(i);
+        continue;
+      }
       take(i);
       // A NUL byte ends the input for the parser as the end does.
       if (tree_.tokens[i].code == 0) stopped_ = true;
