@@ -10,6 +10,7 @@
 #include "inspection/window_checks.h"
 #include "layout/description_layout.h"
 #include "output/grid_writer.h"
+#include "reader/keyword_names.h"
 #include "reader/layout_tree.h"
 #include "reader/parser.h"
 #include "reader/scanner.h"
@@ -38,15 +39,9 @@ bool isStackKeyword(std::int32_t code) { return code == HSTACK || code == VSTACK
 
 // How messages name a token the grammar expected.
 std::string expectedName(const ExpectedToken& t) {
+  if (const std::string_view keyword = keywordName(t.code); !keyword.empty())
+    return std::string(keyword);
   switch (t.code) {
-    case MONITOR:
-      return "MONITOR";
-    case WINDOW:
-      return "WINDOW";
-    case HSTACK:
-      return "HSTACK";
-    case VSTACK:
-      return "VSTACK";
     case LPAREN:
       return "'('";
     case RPAREN:
