@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/description_format.h"
+#include "reader/keyword_names.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string numberText(std::int32_t value) {
 }
 
 void appendNode(std::string& text, const RecoveredNode& node, bool ownSize) {
-  text += node.kind == Window ? "WINDOW" : node.kind == HStack ? "HSTACK" : "VSTACK";
+  text += keywordName(node.kind == Window ? WINDOW : node.kind == HStack ? HSTACK : VSTACK);
   if (!ownSize) return;
   if (!node.fixed && node.amount == 1) return;
   text += ' ';
@@ -38,7 +39,8 @@ std::string describeLayout(const RecoveredLayout& layout, std::string_view comme
     start = end + 1;
   }
   for (const RecoveredMonitor& clause : layout.monitors) {
-    text += "MONITOR ";
+    text += keywordName(MONITOR);
+    text += ' ';
     text += numberText(clause.monitor);
     text += ' ';
     // What is still to write: a node, or noNode for the ')' of a stack. A
